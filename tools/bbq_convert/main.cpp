@@ -1,11 +1,14 @@
-// Converts a picture into the engine's .bbq format, so that every picture of
-// the game can be made from our own art with ordinary paint programs.
+// Converts a picture into one of the two picture formats the engine reads,
+// so that every picture of the game can be made from our own art with
+// ordinary paint programs or rendered from SVG at build time.
 //
-//   bbq_convert [-rgb | -rgba] <picture> <output.bbq>
+//   bbq_convert [-rgb | -rgba] <picture> <output.bbq | output.jpg>
 //
-// Reads binary PPM (.ppm, .pnm) itself and BMP, PCX, TGA and LBM through the
-// game library. A picture with an alpha channel (a 32-bit TGA) becomes a
-// 32-bit RGBA .bbq, any other a 24-bit RGB one; -rgb and -rgba choose.
+// Reads binary PPM (.ppm, .pnm) and PNG itself and BMP, PCX, TGA and LBM
+// through the game library. A picture with an alpha channel (a 32-bit TGA, an
+// RGBA PNG) becomes a 32-bit RGBA .bbq, any other a 24-bit RGB one; -rgb and
+// -rgba choose. An output named .jpg or .jpeg is written as a colour JPEG
+// instead, which has no alpha channel.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +17,8 @@
 #include <string>
 
 #include <allegro.h>
+#include <jpeglib.h>
+#include <png.h>
 
 #include "engine/core/exception.h"
 #include "engine/resources/bbq_image.h"
@@ -87,6 +92,60 @@ bool ReadPpm(const std::string& name, Picture& picture) {
     return true;
 }
 
+// Any PNG, expanded to 8-bit RGBA by libpng's simplified reader.
+bool ReadPng(const std::string& name, Picture& picture) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, name.c_str())) {
+        return false;
+    }
+    picture.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+// A colour JPEG of the picture's RGB, at a quality that keeps soft gradients
+// free of banding.
+bool WriteJpeg(const std::string& name, const Picture& picture) {
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    jpeg_compress_struct compress;
+    jpeg_error_mgr errors;
+    compress.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compress);
+    jpeg_stdio_dest(&compress, file);
+    compress.image_width = picture.width;
+    compress.image_height = picture.height;
+    compress.input_components = 3;
+    compress.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compress);
+    jpeg_set_quality(&compress, 92, TRUE);
+    jpeg_start_compress(&compress, TRUE);
+    std::vector<uint8_t> row(size_t(picture.width) * 3);
+    while (compress.next_scanline < compress.image_height) {
+        const uint8_t* in = &picture.rgba[size_t(compress.next_scanline) * picture.width * 4];
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            row[x * 3] = in[x * 4];
+            row[x * 3 + 1] = in[x * 4 + 1];
+            row[x * 3 + 2] = in[x * 4 + 2];
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&compress, rows, 1);
+    }
+    jpeg_finish_compress(&compress);
+    jpeg_destroy_compress(&compress);
+    return std::fclose(file) == 0;
+}
+
 // BMP, PCX, TGA or LBM through the game library, in the file's own depth.
 bool ReadWithGameLibrary(const std::string& name, Picture& picture) {
     set_color_conversion(COLORCONV_NONE);
@@ -137,7 +196,7 @@ orvel::BbqImage ToBbq(const Picture& picture, uint16_t bpp) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: bbq_convert [-rgb | -rgba] <picture> <output.bbq>\n");
+    std::fprintf(stderr, "usage: bbq_convert [-rgb | -rgba] <picture> <output.bbq | output.jpg>\n");
     return 2;
 }
 
@@ -164,12 +223,23 @@ int main(int argc, char** argv) {
     const std::string extension = LowerExtension(input);
     if (extension == "ppm" || extension == "pnm") {
         read = ReadPpm(input, picture);
+    } else if (extension == "png") {
+        read = ReadPng(input, picture);
     } else if (install_allegro(SYSTEM_NONE, &errno, atexit) == 0) {
         read = ReadWithGameLibrary(input, picture);
     }
     if (!read) {
         std::fprintf(stderr, "bbq_convert: cannot read %s as a picture\n", input.c_str());
         return 1;
+    }
+    const std::string outputExtension = LowerExtension(output);
+    if (outputExtension == "jpg" || outputExtension == "jpeg") {
+        if (!WriteJpeg(output, picture)) {
+            std::fprintf(stderr, "bbq_convert: cannot write %s\n", output.c_str());
+            return 1;
+        }
+        std::printf("%s: %ux%u JPEG\n", output.c_str(), picture.width, picture.height);
+        return 0;
     }
     const uint16_t bpp = uint16_t(bppChoice != 0 ? bppChoice : picture.hasAlpha ? 32 : 24);
     try {
