@@ -40,3 +40,28 @@ std::string ProgramFolder() {
     }
     return program.parent_path().string();
 }
+
+namespace {
+
+// Empty until remembered, and when the working folder could not be read.
+std::string& LaunchFolder() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void RememberLaunchFolder() {
+    std::error_code error;
+    LaunchFolder() = fs::current_path(error).string();
+}
+
+std::string FromLaunchFolder(const std::string& name) {
+    const std::string& launch = LaunchFolder();
+    std::error_code error;
+    if (launch.empty() || fs::path(name).is_absolute() ||
+        fs::equivalent(launch, fs::current_path(error), error)) {
+        return name;
+    }
+    return (fs::path(launch) / name).string();
+}

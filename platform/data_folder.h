@@ -22,3 +22,13 @@ std::string FindDataFolder(const std::string& fileName, const std::vector<std::s
 // The folder of the running program's executable, symbolic links resolved;
 // empty when the system does not say.
 std::string ProgramFolder();
+
+// Remembers the working folder the program was started in. Call it once, on
+// the main thread, before the program moves into its data folder.
+void RememberLaunchFolder();
+
+// `name`, a path relative to the folder the program was started in, as the
+// program can open it from where it works now: joined to that folder once the
+// program has moved elsewhere, unchanged while it still works there (or when
+// no folder was remembered). An absolute `name` is returned as it is.
+std::string FromLaunchFolder(const std::string& name);
