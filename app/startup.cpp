@@ -125,7 +125,7 @@ void MoveToDataFolder() {
         throw orvel::ExceptionFileNotFound(std::string(DATAFILE) +
                                            "\nIt was looked for in:" + places);
     }
-    std::filesystem::current_path(folder);
+    EnterDataFolder(folder);
 }
 
 void LoadDataAndStateMachine(const StateRegistration& registerStates) {
@@ -291,7 +291,6 @@ void SaveSettingsAfterLostDisplay() {
 }  // namespace
 
 int RunProgram(int argc, char* argv[], const StateRegistration& registerStates) {
-    RememberLaunchFolder();
     InstallLostDisplayHandler({OnCloseButton, SaveSettingsAfterLostDisplay, EXIT_STATUS_FAILED});
     SetMessageHandler(ShowMessageWindow);
     std::unique_ptr<Program> program(new Program());

@@ -43,25 +43,37 @@ std::string ProgramFolder() {
 
 namespace {
 
-// Empty until remembered, and when the working folder could not be read.
-std::string& LaunchFolder() {
-    static std::string folder;
-    return folder;
+// The folders of the last EnterDataFolder; empty before it.
+struct FolderMove {
+    fs::path launch;
+    fs::path data;
+};
+
+FolderMove& LastMove() {
+    static FolderMove move;
+    return move;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error);
 }
 
 }  // namespace
 
-void RememberLaunchFolder() {
-    std::error_code error;
-    LaunchFolder() = fs::current_path(error).string();
+void EnterDataFolder(const std::string& folder) {
+    const fs::path launch = fs::current_path();
+    fs::current_path(folder);
+    LastMove() = FolderMove{launch, fs::current_path()};
 }
 
 std::string FromLaunchFolder(const std::string& name) {
-    const std::string& launch = LaunchFolder();
+    const FolderMove& move = LastMove();
     std::error_code error;
-    if (launch.empty() || fs::path(name).is_absolute() ||
-        fs::equivalent(launch, fs::current_path(error), error)) {
+    const fs::path working = fs::current_path(error);
+    if (move.data.empty() || fs::path(name).is_absolute() || !SameFolder(working, move.data) ||
+        SameFolder(working, move.launch)) {
         return name;
     }
-    return (fs::path(launch) / name).string();
+    return (move.launch / name).string();
 }

@@ -148,7 +148,7 @@ protected:
         for (const std::string& line : Lines(run.GetErrorOutput())) {
             if (line.rfind(LOST_LINE_START + display + "\"", 0) == 0) {
                 ++lostLines;
-            } else if (Mentions(line, "sound") || Mentions(line, "alsa")) {
+            } else if (Mentions(line, "sound")) {
                 ++soundLines;
             } else {
                 ADD_FAILURE() << "unexpected line: " << line;
