@@ -62,7 +62,7 @@ void AskToEnd() { endAsked = true; }
 
 void Save() {
     const char* line = pthread_equal(pthread_self(), mainThread) ? "saved on the main thread\n"
-                                                                  : "saved on another thread\n";
+                                                                 : "saved on another thread\n";
     const ssize_t written = write(STDERR_FILENO, line, std::string(line).size());
     (void)written;
 }
