@@ -224,6 +224,7 @@ TEST_F(LostDisplayTest, LosingTheDisplayDuringStartUpEndsWithOneLine) {
             while (!shown && std::chrono::steady_clock::now() < deadline && run->IsRunning()) {
                 shown = gameWindow ? desktop.FindTaggedWindow() != None
                                    : desktop.TopLevels().size() > windowsBefore;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             ASSERT_TRUE(shown) << run->GetErrorOutput();
         }
