@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 
 #include <boost/filesystem.hpp>
@@ -223,6 +224,10 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
+    // A lost display saves from the thread that met the loss, perhaps while
+    // the main thread saves: one write at a time, each complete.
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> lock(writing);
     std::string file;
     try {
         file = SettingsFile();

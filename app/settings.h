@@ -33,8 +33,9 @@ void LoadSettings();
 
 // Fills in the defaults as FillSettingsDefaults does, then writes the
 // registry's settings set to the settings file. The old file is replaced only
-// by a complete new one. Throws ExceptionGeneral "Couldn't write to settings
-// file." (naming the file once its folder is known) when anything fails.
+// by a complete new one; saves from two threads take turns. Throws
+// ExceptionGeneral "Couldn't write to settings file." (naming the file once
+// its folder is known) when anything fails.
 void SaveSettings();
 
 // SaveSettings for places that must not throw, such as destructors: a failure

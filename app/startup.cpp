@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <utility>
 
@@ -21,6 +23,7 @@
 #include "app/settings.h"
 #include "app/show_message.h"
 #include "app/startup_failure.h"
+#include "app/startup_sound.h"
 #include "app/state_machine.h"
 #include "app/window_events.h"
 #include "engine/core/attributes.h"
@@ -35,6 +38,7 @@
 #include "platform/cursor.h"
 #include "platform/data_folder.h"
 #include "platform/display_check.h"
+#include "platform/lost_display.h"
 #include "platform/message_box.h"
 #include "platform/window_tag.h"
 #include "platform/window_title.h"
@@ -42,7 +46,6 @@
 namespace {
 
 const long WINDOW_TAG = 123;
-const int VOICE_CAP = 64;
 
 const char DATAFILE[] = "tarnmoore.dat";
 const char FONT_RESOURCE[] = "resources/font.pcx";
@@ -55,6 +58,10 @@ const PropertyKey KEY_SETTINGS("TARNMOORE_Settings");
 const PropertyKey KEY_SOUND_EFFECTS("TARNMOORE_SoundEffects");
 const PropertyKey TRIGGER_FORWARD("Forward");
 
+// From the settings' loading to the end of the program: set while a lost
+// display has settings to save. Read on whichever thread meets the loss.
+std::atomic<bool> settingsLoaded(false);
+
 // What lives from start-up to the end of the program, and what the end has
 // to undo.
 struct Program {
@@ -66,7 +73,6 @@ struct Program {
     bool libraryStarted = false;
     bool keyboardInstalled = false;
     bool switchCallbacksInstalled = false;
-    bool settingsLoaded = false;
     bool fullscreen = true;
     int voices = 0;
 
@@ -97,18 +103,9 @@ void StartLibraryAndSound(Program& program) {
     // waits for the player.
     InstallCloseHandlers(OnCloseButton);
 
-    int voices = detect_digi_driver(DIGI_AUTODETECT);
-    if (voices > VOICE_CAP) {
-        voices = VOICE_CAP;
-    }
-    if (voices < 0) {
-        voices = 0;
-    }
-    program.voices = voices;
-    reserve_voices(voices, 0);
     // Without a sound card the game simply stays silent.
-    install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
-    orvel::GlobalProperties().SetInt(KEY_DIGI_VOICES, voices);
+    program.voices = InstallSound();
+    orvel::GlobalProperties().SetInt(KEY_DIGI_VOICES, program.voices);
 
     install_timer();
 }
@@ -128,7 +125,7 @@ void MoveToDataFolder() {
         throw orvel::ExceptionFileNotFound(std::string(DATAFILE) +
                                            "\nIt was looked for in:" + places);
     }
-    std::filesystem::current_path(folder);
+    EnterDataFolder(folder);
 }
 
 void LoadDataAndStateMachine(const StateRegistration& registerStates) {
@@ -147,6 +144,7 @@ void OpenDisplay(Program& program, int argc, char* argv[]) {
     }
     program.fullscreen = ChooseFullscreen(width, height, argc, argv);
 
+    const OpenGlSetUpWatch watch;
     if (install_allegro_gl() != 0) {
         throw orvel::ExceptionGeneral(ALLEGRO_GL_INSTALL_FAILED);
     }
@@ -219,7 +217,7 @@ int StartAndRun(Program& program, int argc, char* argv[],
     LoadFont(program);
     SetFixedGlState();
     LoadSettings();
-    program.settingsLoaded = true;
+    settingsLoaded = true;
     RegisterServices(program);
     if (program.fullscreen) {
         ClipCursorToScreen(SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -247,6 +245,7 @@ int StartAndRun(Program& program, int argc, char* argv[],
 
 // Undoes start-up on every way out, while the game library still runs.
 void End(Program& program) {
+    settingsLoaded = false;
     program.windowSearch.reset();
     if (program.libraryStarted) {
         if (program.switchCallbacksInstalled) {
@@ -270,18 +269,35 @@ void End(Program& program) {
 }
 
 // Messages wait for the player, but never past a request to end the game.
-void ShowMessageWindow(const std::string& text) { ShowMessageBox(text, IsQuitRequested); }
+// Once the display is lost, its one line says why the game ends.
+void ShowMessageWindow(const std::string& text) {
+    if (!IsDisplayLost()) {
+        ShowMessageBox(text, IsQuitRequested);
+    }
+}
+
+// A lost display ends the game as the close button does: settings saved.
+void SaveSettingsAfterLostDisplay() {
+    if (!settingsLoaded) {
+        return;
+    }
+    try {
+        SaveSettings();
+    } catch (const orvel::Exception& exception) {
+        std::cerr << exception.What() << std::endl;
+    }
+}
 
 }  // namespace
 
 int RunProgram(int argc, char* argv[], const StateRegistration& registerStates) {
+    InstallLostDisplayHandler({OnCloseButton, SaveSettingsAfterLostDisplay, EXIT_STATUS_FAILED});
     SetMessageHandler(ShowMessageWindow);
     std::unique_ptr<Program> program(new Program());
     RegisterStartupFailureReport();
 
     program->windowSearch.reset(new TaggedWindowSearch());
     if (program->windowSearch->FindAndShow(WINDOW_TAG)) {
-        MarkNormalEnd();
         return EXIT_STATUS_NORMAL;
     }
 
@@ -294,13 +310,16 @@ int RunProgram(int argc, char* argv[], const StateRegistration& registerStates) 
         ShowMessage(exception.what());
     } catch (...) {
     }
+    // The game library cannot be shut down without its display.
+    if (IsDisplayLost()) {
+        EndAfterLostDisplay();
+    }
     // Closed while the message about the failure showed: the player ended the
     // game, and the close keeps the settings as it does in play.
-    if (status != EXIT_STATUS_NORMAL && IsQuitRequested() && program->settingsLoaded) {
+    if (status != EXIT_STATUS_NORMAL && IsQuitRequested() && settingsLoaded) {
         TrySaveSettings();
     }
 
     End(*program);
-    MarkNormalEnd();
     return status;
 }

@@ -12,7 +12,7 @@ const char ALLEGRO_GL_INSTALL_FAILED[] =
     "readme.txt for details.";
 
 namespace {
-std::atomic<bool> normalEnd(false);
+std::atomic<bool> openGlSetUpUnderWay(false);
 }  // namespace
 
 void RegisterStartupFailureReport() {
@@ -20,10 +20,12 @@ void RegisterStartupFailureReport() {
     (void)registered;
 }
 
-void MarkNormalEnd() { normalEnd = true; }
-
 void ReportStartupFailure() {
-    if (!normalEnd) {
+    if (openGlSetUpUnderWay) {
         ShowMessage(ALLEGRO_GL_INSTALL_FAILED);
     }
 }
+
+OpenGlSetUpWatch::OpenGlSetUpWatch() { openGlSetUpUnderWay = true; }
+
+OpenGlSetUpWatch::~OpenGlSetUpWatch() { openGlSetUpUnderWay = false; }

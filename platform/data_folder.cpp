@@ -40,3 +40,40 @@ std::string ProgramFolder() {
     }
     return program.parent_path().string();
 }
+
+namespace {
+
+// The folders of the last EnterDataFolder; empty before it.
+struct FolderMove {
+    fs::path launch;
+    fs::path data;
+};
+
+FolderMove& LastMove() {
+    static FolderMove move;
+    return move;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error);
+}
+
+}  // namespace
+
+void EnterDataFolder(const std::string& folder) {
+    const fs::path launch = fs::current_path();
+    fs::current_path(folder);
+    LastMove() = FolderMove{launch, fs::current_path()};
+}
+
+std::string FromLaunchFolder(const std::string& name) {
+    const FolderMove& move = LastMove();
+    std::error_code error;
+    const fs::path working = fs::current_path(error);
+    if (move.data.empty() || fs::path(name).is_absolute() || !SameFolder(working, move.data) ||
+        SameFolder(working, move.launch)) {
+        return name;
+    }
+    return (move.launch / name).string();
+}

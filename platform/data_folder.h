@@ -22,3 +22,16 @@ std::string FindDataFolder(const std::string& fileName, const std::vector<std::s
 // The folder of the running program's executable, symbolic links resolved;
 // empty when the system does not say.
 std::string ProgramFolder();
+
+// Makes `folder` the working folder, remembering the one the program was
+// started in (user files named relative to it are still found, see
+// FromLaunchFolder). Throws std::filesystem::filesystem_error when the folder
+// cannot be entered.
+void EnterDataFolder(const std::string& folder);
+
+// `name`, a path relative to the folder the program was started in, as the
+// program can open it from where it works now: joined to that folder while
+// the program works in the data folder it entered, unchanged otherwise (no
+// data folder entered, the game started in its data folder, or the working
+// folder changed since). An absolute `name` is returned as it is.
+std::string FromLaunchFolder(const std::string& name);

@@ -4,6 +4,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
+#include "platform/data_folder.h"
 
 const char EXTRA_LEVELS_FOLDER[] = "extra levels";
 
@@ -77,7 +78,7 @@ std::vector<SkirmishLevelEntry> SkirmishLevelEntries(int highestLevelReached,
                                              highestLevelReached >= level.unlockedFrom});
     }
     entries.push_back(Separator());
-    AddUserLevels(extraFolder, entries, problems);
+    AddUserLevels(FromLaunchFolder(extraFolder), entries, problems);
     entries.push_back(Separator());
     return entries;
 }

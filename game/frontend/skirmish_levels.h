@@ -10,13 +10,15 @@ struct SkirmishLevelEntry {
     bool unlocked = false;
 };
 
-// The folder, relative to the working directory, where users put levels of
-// their own, one folder each.
+// The folder, relative to the folder the game was started from (the working
+// directory at launch, not the data folder the game then works in), where
+// users put levels of their own, one folder each.
 extern const char EXTRA_LEVELS_FOLDER[];
 
 // The rows of the list: the built-in levels, each unlocked once the campaign
 // has reached it (`highestLevelReached`); a separator; every level folder
-// inside `extraFolder`, in the order the directory lists them; a final
+// inside `extraFolder` (a relative one taken from the folder the game was
+// started from), in the order the directory lists them; a final
 // separator. A user folder whose "level.txt" is missing or empty is not a
 // level and is passed over; one whose "level.txt" cannot be read as a level
 // file is left out with a line in `problems` that names it and says why, as

@@ -34,17 +34,20 @@ TEST(ServicesTest, ReleaseTakesTheLibraryServicesOutOfTheRegistry) {
     registry.Erase(other);
 }
 
-TEST(StartupFailureTest, ReportedOnlyUntilTheEndIsMarkedNormal) {
+TEST(StartupFailureTest, ReportedOnlyWhileOpenGlIsBeingSetUp) {
     std::vector<std::string> shown;
     const MessageHandler previous =
         SetMessageHandler([&](const std::string& text) { shown.push_back(text); });
 
     ReportStartupFailure();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], ALLEGRO_GL_INSTALL_FAILED);
-    EXPECT_EQ(shown[0].rfind("Installation of AllegroGL failed.  This probably\n", 0), 0u);
-
-    MarkNormalEnd();
+    EXPECT_TRUE(shown.empty());
+    {
+        const OpenGlSetUpWatch watch;
+        ReportStartupFailure();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], ALLEGRO_GL_INSTALL_FAILED);
+        EXPECT_EQ(shown[0].rfind("Installation of AllegroGL failed.  This probably\n", 0), 0u);
+    }
     ReportStartupFailure();
     EXPECT_EQ(shown.size(), 1u);
 

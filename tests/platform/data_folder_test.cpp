@@ -72,4 +72,44 @@ TEST_F(DataFolderTest, ProgramFolderIsTheTestExecutablesFolder) {
     EXPECT_TRUE(fs::exists(folder / "platform_tests"));
 }
 
+// The working folder moves for the tests of the launch folder and comes back
+// after each.
+class LaunchFolderTest : public DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        previous = fs::current_path();
+        launch = root / "started here";
+        data = root / "share" / "gearhaven";
+        fs::create_directories(launch);
+        fs::create_directories(data);
+        fs::current_path(launch);
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        DataFolderTest::TearDown();
+    }
+
+    fs::path previous;
+    fs::path launch;
+    fs::path data;
+};
+
+TEST_F(LaunchFolderTest, NamesFromTheLaunchFolderAreFoundFromTheDataFolder) {
+    EnterDataFolder(data.string());
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), data));
+    EXPECT_EQ(FromLaunchFolder("extra levels"), (launch / "extra levels").string());
+    EXPECT_EQ(FromLaunchFolder("/srv/levels"), "/srv/levels");
+    // Somewhere else than the data folder, nothing is known of the launch.
+    fs::current_path(root);
+    EXPECT_EQ(FromLaunchFolder("extra levels"), "extra levels");
+}
+
+TEST_F(LaunchFolderTest, NamesStayAsTheyAreWhenTheGameStartsInItsDataFolder) {
+    EnterDataFolder(".");
+    EXPECT_EQ(FromLaunchFolder("extra levels"), "extra levels");
+    EXPECT_THROW(EnterDataFolder((root / "missing").string()), fs::filesystem_error);
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), launch));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "platform/data_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -76,6 +77,19 @@ TEST_F(SkirmishLevelsTest, ABrokenUserLevelIsLeftOutWithAMessage) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("\"Broken\""), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("left out"), std::string::npos) << problems[0];
+}
+
+TEST_F(SkirmishLevelsTest, UserLevelsAreFoundInTheFolderTheGameWasStartedFrom) {
+    Write("extra levels/Ridge/level.txt", GOOD_LEVEL);
+    Write("data/extra levels/Beside the datafile/level.txt", GOOD_LEVEL);
+    EnterDataFolder("data");
+    const std::vector<SkirmishLevelEntry> entries =
+        SkirmishLevelEntries(0, EXTRA_LEVELS_FOLDER, problems);
+    ASSERT_EQ(entries.size(), 15u);
+    EXPECT_EQ(entries[13].name, "Ridge");
+    EXPECT_TRUE(boost::filesystem::equivalent(entries[13].folder, Extra() + "/Ridge"))
+        << entries[13].folder;
+    EXPECT_TRUE(problems.empty());
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "app/startup_sound.h"
+
+#include <iostream>
+
+#include <allegro.h>
+
+#include "platform/standard_error_silence.h"
+
+const char SOUND_OFF[] = "Sound is off: no sound card could be used.";
+
+namespace {
+
+const int VOICE_CAP = 64;
+
+int DetectVoices() {
+    const int voices = detect_digi_driver(DIGI_AUTODETECT);
+    if (voices > VOICE_CAP) {
+        return VOICE_CAP;
+    }
+    return voices < 0 ? 0 : voices;
+}
+
+}  // namespace
+
+int InstallSound() {
+    int voices = 0;
+    bool installed = false;
+    {
+        const StandardErrorSilence silence;
+        voices = DetectVoices();
+        reserve_voices(voices, 0);
+        installed = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0;
+    }
+    if (!installed || digi_driver == nullptr || digi_driver->id == DIGI_NONE) {
+        std::cerr << SOUND_OFF << std::endl;
+        return 0;
+    }
+    return voices;
+}

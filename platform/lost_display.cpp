@@ -1,0 +1,84 @@
+#include "platform/lost_display.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+// How long the thread that met the loss waits for the main thread to stop the
+// game and save; the main loop ends within a frame unless it is stuck.
+const std::chrono::seconds MAIN_THREAD_WAIT(2);
+const std::chrono::milliseconds WAIT_STEP(10);
+
+LostDisplayActions installedActions = {nullptr, nullptr, 1};
+pthread_t mainThread;
+std::atomic<bool> displayLost(false);
+std::atomic<bool> endClaimed(false);
+
+[[noreturn]] void WaitForTheEnd() {
+    for (;;) {
+        pause();
+    }
+}
+
+// Saves and ends the process, unless another thread already does.
+[[noreturn]] void ClaimTheEnd() {
+    if (endClaimed.exchange(true)) {
+        WaitForTheEnd();
+    }
+    if (installedActions.save != nullptr) {
+        installedActions.save();
+    }
+    _exit(installedActions.exitStatus);
+}
+
+void ReportLoss(Display* display) {
+    const char* name = DisplayString(display);
+    const std::string line = "The connection to the X display \"" +
+                             std::string(name != nullptr ? name : "") +
+                             "\" was lost; the game ends.\n";
+    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    (void)written;
+}
+
+int OnInputOutputError(Display* display) {
+    const bool first = !displayLost.exchange(true);
+    if (first) {
+        ReportLoss(display);
+    }
+    // The main thread is inside an X call here, not halfway through changing
+    // what is saved: it saves at once.
+    if (pthread_equal(pthread_self(), mainThread)) {
+        ClaimTheEnd();
+    }
+    if (!first) {
+        WaitForTheEnd();
+    }
+    if (installedActions.askToEnd != nullptr) {
+        installedActions.askToEnd();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + MAIN_THREAD_WAIT;
+    while (!endClaimed && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(WAIT_STEP);
+    }
+    ClaimTheEnd();
+}
+
+}  // namespace
+
+void InstallLostDisplayHandler(const LostDisplayActions& actions) {
+    installedActions = actions;
+    mainThread = pthread_self();
+    XSetIOErrorHandler(OnInputOutputError);
+}
+
+bool IsDisplayLost() { return displayLost; }
+
+void EndAfterLostDisplay() { ClaimTheEnd(); }

@@ -1,0 +1,38 @@
+#pragma once
+
+// The end of the program when its connection to the X display breaks (the X
+// server ends, a remote session drops). Xlib then calls its I/O error handler
+// on whichever thread met the broken connection first, and Xlib's own handler
+// ends the process with exit(): the game library's exit cleanup then waits
+// for its input thread, which is stuck on the dead connection, or tears down
+// what the other threads still use. Ours never lets exit() run: it prints one
+// line naming the display, has what must be kept saved, and ends the process
+// at once with _exit.
+//
+// What must be kept is saved on the main thread when it can be: the handler
+// asks the main loop to end, and the main thread, once it has stopped, calls
+// EndAfterLostDisplay. When the main thread does not come within a few
+// seconds (it is stuck in the library on the dead connection), the thread
+// that met the loss saves instead. Only one thread ever saves.
+
+struct LostDisplayActions {
+    // Asks the main loop to end; may run on any thread, so it only sets a
+    // flag.
+    void (*askToEnd)();
+    // Writes what must be kept; runs once, on one thread.
+    void (*save)();
+    // The status the process ends with.
+    int exitStatus;
+};
+
+// Installs the handler for every connection of the process. Call it on the
+// main thread before the first connection opens.
+void InstallLostDisplayHandler(const LostDisplayActions& actions);
+
+// True once a connection to the display was found broken.
+bool IsDisplayLost();
+
+// For the main thread once it has stopped the game after the display was
+// lost: saves and ends the process with the exit status, or waits for the
+// thread that already does. Never returns.
+[[noreturn]] void EndAfterLostDisplay();

@@ -1,0 +1,142 @@
+#include "platform/lost_display.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+// After gtest, whose names the X headers' macros would replace.
+#include <X11/Xlib.h>
+
+namespace {
+
+const int LOST_STATUS = 7;
+
+// An X server that the child process starts for itself and kills; its
+// display name once it takes connections, empty when it did not start.
+struct PrivateServer {
+    pid_t pid = -1;
+    std::string name;
+};
+
+PrivateServer StartServer() {
+    PrivateServer server;
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return server;
+    }
+    server.pid = fork();
+    if (server.pid == 0) {
+        close(ends[0]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        const std::string fd = std::to_string(ends[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    char c = 0;
+    std::string number;
+    while (read(ends[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(ends[0]);
+    server.name = number.empty() ? std::string() : ":" + number;
+    return server;
+}
+
+// What the handler did, for the child to report on standard error.
+pthread_t mainThread;
+std::atomic<bool> endAsked(false);
+
+void AskToEnd() { endAsked = true; }
+
+void Save() {
+    const char* line = pthread_equal(pthread_self(), mainThread) ? "saved on the main thread\n"
+                                                                 : "saved on another thread\n";
+    const ssize_t written = write(STDERR_FILENO, line, std::string(line).size());
+    (void)written;
+}
+
+// The child's start: a connection to a display of its own, the handler in
+// place, and the display gone; no X request has met the loss yet.
+Display* ConnectAndLoseTheDisplay() {
+    mainThread = pthread_self();
+    InstallLostDisplayHandler({AskToEnd, Save, LOST_STATUS});
+    const PrivateServer server = StartServer();
+    Display* display = server.name.empty() ? nullptr : XOpenDisplay(server.name.c_str());
+    if (display == nullptr) {
+        _exit(120);
+    }
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    return display;
+}
+
+// Another thread of the child meets the loss, as the game library's input
+// thread does.
+void MeetTheLossOnAnotherThread(Display* display) {
+    std::thread([display] {
+        for (;;) {
+            XSync(display, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }).detach();
+}
+
+class LostDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+const char LOST_LINE[] = "The connection to the X display \":[0-9]+\" was lost; the game ends.\n";
+
+TEST_F(LostDisplayTest, TheMainThreadThatMeetsTheLossSavesAndEnds) {
+    EXPECT_EXIT(
+        {
+            Display* display = ConnectAndLoseTheDisplay();
+            XSync(display, False);
+            _exit(1);
+        },
+        ::testing::ExitedWithCode(LOST_STATUS),
+        std::string("^") + LOST_LINE + "saved on the main thread\n$");
+}
+
+TEST_F(LostDisplayTest, AMainLoopAskedToEndSavesAndEnds) {
+    EXPECT_EXIT(
+        {
+            MeetTheLossOnAnotherThread(ConnectAndLoseTheDisplay());
+            while (!endAsked) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (!IsDisplayLost()) {
+                _exit(2);
+            }
+            EndAfterLostDisplay();
+        },
+        ::testing::ExitedWithCode(LOST_STATUS),
+        std::string("^") + LOST_LINE + "saved on the main thread\n$");
+}
+
+TEST_F(LostDisplayTest, AStuckMainThreadLeavesTheSaveToTheThreadThatMetTheLoss) {
+    EXPECT_EXIT(
+        {
+            MeetTheLossOnAnotherThread(ConnectAndLoseTheDisplay());
+            for (;;) {
+                pause();
+            }
+        },
+        ::testing::ExitedWithCode(LOST_STATUS),
+        std::string("^") + LOST_LINE + "saved on another thread\n$");
+}
+
+}  // namespace
