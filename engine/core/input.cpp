@@ -1,6 +1,7 @@
 #include "engine/core/input.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <allegro.h>
 
@@ -16,9 +17,50 @@ bool InKeyRange(int key) { return key >= 0 && key < INPUT_KEY_COUNT; }
 
 bool InBitRange(int bit) { return bit >= 0 && bit < 32; }
 
+// The library reports a key's release as its code with this bit set.
+const int LIBRARY_KEY_RELEASED = 0x80;
+
+// Presses since the last frame's read. The library calls the hooks below from
+// its own event thread as each key or button goes down, so a tap that is
+// pressed and released between two frames, and never seen in the key and
+// button tables, is kept here until the next read.
+std::atomic<uint8_t> keysPressedSinceRead[INPUT_KEY_COUNT];
+std::atomic<int> buttonsPressedSinceRead{0};
+
+void LatchKeyPress(int scancode) {
+    if ((scancode & LIBRARY_KEY_RELEASED) != 0) {
+        return;
+    }
+    const int slot = KeySlotFromLibraryKey(scancode);
+    if (slot >= 0) {
+        keysPressedSinceRead[slot] = 1;
+    }
+}
+
+void LatchMouseButtonPress(int flags) {
+    int buttons = 0;
+    if ((flags & MOUSE_FLAG_LEFT_DOWN) != 0) {
+        buttons |= 1;
+    }
+    if ((flags & MOUSE_FLAG_RIGHT_DOWN) != 0) {
+        buttons |= 2;
+    }
+    if ((flags & MOUSE_FLAG_MIDDLE_DOWN) != 0) {
+        buttons |= 4;
+    }
+    buttonsPressedSinceRead |= buttons;
+}
+
 // The game library's devices.
 class LibraryInputSource : public InputSource {
 public:
+    // The hooks are plain variables of the library: set before or after the
+    // devices are installed, they stay.
+    LibraryInputSource() {
+        keyboard_lowlevel_callback = LatchKeyPress;
+        mouse_callback = LatchMouseButtonPress;
+    }
+
     void ReadKeys(std::vector<uint8_t>& keys) override {
         if (keyboard_needs_poll()) {
             poll_keyboard();
@@ -38,6 +80,13 @@ public:
         x = mouse_x;
         y = mouse_y;
         buttons = mouse_b;
+    }
+
+    void ReadPresses(std::vector<uint8_t>& keys, int& buttons) override {
+        for (int slot = 0; slot < INPUT_KEY_COUNT; ++slot) {
+            keys[slot] = keysPressedSinceRead[slot].exchange(0);
+        }
+        buttons = buttonsPressedSinceRead.exchange(0);
     }
 
     void ReadMickeys(int& x, int& y) override {
@@ -91,12 +140,17 @@ int KeySlotFromLibraryKey(int libraryKey) {
     return -1;
 }
 
+void InputSource::ReadPresses(std::vector<uint8_t>&, int&) {}
+
 std::shared_ptr<InputSource> CreateLibraryInputSource() {
     return std::make_shared<LibraryInputSource>();
 }
 
 Input::Input(std::shared_ptr<InputSource> source)
-    : source(std::move(source)), keys(INPUT_KEY_COUNT, 0), previousKeys(INPUT_KEY_COUNT, 0) {
+    : source(std::move(source)),
+      keys(INPUT_KEY_COUNT, 0),
+      previousKeys(INPUT_KEY_COUNT, 0),
+      pressedKeys(INPUT_KEY_COUNT, 0) {
     this->source->ReadKeys(keys);
     this->source->ReadMouse(mouseX, mouseY, mouseButtons);
     previousMouseX = mouseX;
@@ -105,6 +159,12 @@ Input::Input(std::shared_ptr<InputSource> source)
 }
 
 void Input::Poll() {
+    PollKeysAndMouse();
+    source->ReadMickeys(mickeysX, mickeysY);
+    PollJoysticks();
+}
+
+void Input::PollKeysAndMouse() {
     keys.swap(previousKeys);
     source->ReadKeys(keys);
 
@@ -112,9 +172,16 @@ void Input::Poll() {
     previousMouseX = mouseX;
     previousMouseY = mouseY;
     source->ReadMouse(mouseX, mouseY, mouseButtons);
-    source->ReadMickeys(mickeysX, mickeysY);
 
-    PollJoysticks();
+    std::fill(pressedKeys.begin(), pressedKeys.end(), 0);
+    int pressedButtons = 0;
+    source->ReadPresses(pressedKeys, pressedButtons);
+    for (int slot = 0; slot < INPUT_KEY_COUNT; ++slot) {
+        if (pressedKeys[slot] != 0 && keys[slot] == 0) {
+            keys[slot] = 1;
+        }
+    }
+    mouseButtons |= pressedButtons;
 }
 
 uint32_t Input::JoystickMask(const JoystickReading& reading) {

@@ -54,6 +54,11 @@ public:
     // Polls the mouse when it needs polling; reads position and buttons
     // (1 left, 2 right, 4 middle).
     virtual void ReadMouse(int& x, int& y, int& buttons) = 0;
+    // Keys (115 entries, non-zero = pressed) and mouse buttons (as ReadMouse)
+    // pressed since the last call, even when already released again, so that
+    // a tap shorter than a frame is still seen. Reading forgets them. The
+    // arguments come cleared; a source read only at frames has nothing to add.
+    virtual void ReadPresses(std::vector<uint8_t>& keys, int& buttons);
     // Movement since the last call (reading resets the counters).
     virtual void ReadMickeys(int& x, int& y) = 0;
     // Polls the joysticks and returns one reading per installed joystick.
@@ -64,7 +69,9 @@ std::shared_ptr<InputSource> CreateLibraryInputSource();
 
 // The per-frame picture of keyboard, mouse and joysticks. Every value is kept
 // for this poll and the one before, so that states see presses and releases
-// by comparing the two. Nobody else reads the devices.
+// by comparing the two. A key or button pressed since the poll before counts
+// as down at this poll even if it was let go in between. Nobody else reads
+// the devices.
 class Input {
 public:
     explicit Input(std::shared_ptr<InputSource> source);
@@ -100,11 +107,13 @@ public:
     static uint32_t JoystickMask(const JoystickReading& reading);
 
 private:
+    void PollKeysAndMouse();
     void PollJoysticks();
 
     std::shared_ptr<InputSource> source;
     std::vector<uint8_t> keys;
     std::vector<uint8_t> previousKeys;
+    std::vector<uint8_t> pressedKeys;
     int mouseButtons = 0;
     int previousMouseButtons = 0;
     uint32_t joysticks[INPUT_JOYSTICK_COUNT] = {};

@@ -1,6 +1,7 @@
 // The roads to the story pictures and the in-game help in the built
 // StateMachine.txt, and the pictures that their screens show, as the game
 // reads them from the built datafile.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <set>
@@ -96,6 +97,23 @@ TEST_F(StoryFilesTest, HelpInALevelTurnsFivePagesAndReturnsToIt) {
         EXPECT_EQ(Next(name, "Back"), page == 1 ? GAME : before);
         EXPECT_EQ(Next(name, "Forward"), page == HELP_PAGES ? GAME : after);
         EXPECT_EQ(Next(name, "Skip"), GAME);
+    }
+}
+
+// Every box of the mechanic's hints ends with the line that tells how to
+// close it: the game waits for it, and a new player would not guess.
+TEST_F(StoryFilesTest, EveryHintSaysHowToCloseIt) {
+    const std::string closing = "*Press Enter or Space to close this.";
+    const orvel::PropertiesPtr texts =
+        orvel::LoadPropertyFile("resources/Tutorial.txt")->GetStruct(PropertyKey("TUTORIAL_DIALOG_Text"));
+    ASSERT_FALSE(texts->Empty());
+    for (const auto& entry : *texts) {
+        const std::string text = texts->GetString(entry.first);
+        EXPECT_GT(text.size(), closing.size()) << entry.first.GetName();
+        EXPECT_EQ(text.compare(text.size() - std::min(text.size(), closing.size()), std::string::npos,
+                               closing),
+                  0)
+            << entry.first.GetName() << ": " << text;
     }
 }
 

@@ -2,12 +2,10 @@
 
 #include <functional>
 
+#include <allegro.h>
 #include <gtest/gtest.h>
 
 namespace {
-
-const int KEY_ESCAPE = 59;
-const int KEY_SPACE = 75;
 
 // A device source whose state the test sets between polls.
 class FakeInputSource : public orvel::InputSource {
@@ -18,6 +16,12 @@ public:
         y = mouseY;
         b = buttons;
     }
+    void ReadPresses(std::vector<uint8_t>& table, int& b) override {
+        table = pressedKeys;
+        b = pressedButtons;
+        pressedKeys.assign(orvel::INPUT_KEY_COUNT, 0);
+        pressedButtons = 0;
+    }
     void ReadMickeys(int& x, int& y) override {
         x = mickeysX;
         y = mickeysY;
@@ -26,7 +30,19 @@ public:
     }
     std::vector<orvel::JoystickReading> ReadJoysticks() override { return joysticks; }
 
+    // A key or button goes down: it is down now and pressed since the last read.
+    void Press(int key) {
+        keys[key] = 1;
+        pressedKeys[key] = 1;
+    }
+    void Click(int button) {
+        buttons |= button;
+        pressedButtons |= button;
+    }
+
     std::vector<uint8_t> keys = std::vector<uint8_t>(orvel::INPUT_KEY_COUNT, 0);
+    std::vector<uint8_t> pressedKeys = std::vector<uint8_t>(orvel::INPUT_KEY_COUNT, 0);
+    int pressedButtons = 0;
     int mouseX = 0;
     int mouseY = 0;
     int buttons = 0;
@@ -71,7 +87,52 @@ TEST_F(InputFixture, HeldKeyIsPressedOnceAndReleasedOnce) {
         EXPECT_EQ(input.KeyDown(KEY_SPACE), frames[i].down);
         EXPECT_EQ(input.KeyPressed(KEY_SPACE), frames[i].pressed);
         EXPECT_EQ(input.KeyReleased(KEY_SPACE), frames[i].released);
-        EXPECT_FALSE(input.KeyPressed(KEY_ESCAPE));
+        EXPECT_FALSE(input.KeyPressed(KEY_ESC));
+    }
+}
+
+// Presses and releases between polls: what the player did, then the edges
+// seen at that poll.
+TEST_F(InputFixture, EveryPressBetweenTwoPollsIsSeenAtTheNext) {
+    enum Event { PRESS, RELEASE };
+    struct Frame {
+        const char* what;
+        std::vector<Event> events;
+        bool down;
+        bool pressed;
+        bool released;
+    };
+    const Frame frames[] = {
+        {"nothing yet", {}, false, false, false},
+        {"a tap shorter than a frame", {PRESS, RELEASE}, true, true, false},
+        {"its release", {}, false, false, true},
+        {"two taps in one frame", {PRESS, RELEASE, PRESS, RELEASE}, true, true, false},
+        {"their release", {}, false, false, true},
+        {"pressed and held", {PRESS}, true, true, false},
+        {"still held, the press repeated", {PRESS}, true, false, false},
+        {"released", {RELEASE}, false, false, true},
+        {"idle", {}, false, false, false},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        for (Event event : frame.events) {
+            if (event == PRESS) {
+                source->Press(KEY_SPACE);
+                source->Click(2);
+            } else {
+                source->keys[KEY_SPACE] = 0;
+                source->buttons = 0;
+            }
+        }
+        input.Poll();
+        EXPECT_EQ(input.KeyDown(KEY_SPACE), frame.down);
+        EXPECT_EQ(input.KeyPressed(KEY_SPACE), frame.pressed);
+        EXPECT_EQ(input.KeyReleased(KEY_SPACE), frame.released);
+        EXPECT_EQ(input.IsMouseButtonPressed(2), frame.pressed);
+        EXPECT_EQ(input.IsMouseButtonReleased(2), frame.released);
+        EXPECT_EQ(input.GetMouseButtons() == 2, frame.down);
+        EXPECT_FALSE(input.KeyDown(KEY_ESC));
+        EXPECT_FALSE(input.IsMouseButtonPressed(1));
     }
 }
 
@@ -100,13 +161,13 @@ TEST(InputTest, LibraryKeyCodesMapIntoTheTable) {
 }
 
 TEST_F(InputFixture, ConstructorTakesTheCurrentStateAsNow) {
-    source->keys[KEY_ESCAPE] = 1;
+    source->keys[KEY_ESC] = 1;
     source->mouseX = 40;
     source->mouseY = 30;
     source->buttons = 1;
     source->mickeysX = 5;
     orvel::Input fresh(source);
-    EXPECT_TRUE(fresh.KeyPressed(KEY_ESCAPE));
+    EXPECT_TRUE(fresh.KeyPressed(KEY_ESC));
     EXPECT_TRUE(fresh.IsMouseButtonPressed(1));
     EXPECT_EQ(fresh.GetMouseX(), 40);
     EXPECT_EQ(fresh.GetPreviousMouseX(), 40);
@@ -240,6 +301,33 @@ TEST_F(InputFixture, MickeysAreTheMovementSinceTheLastPoll) {
     EXPECT_EQ(input.GetMickeysY(), -2);
     input.Poll();
     EXPECT_EQ(input.GetMickeysX(), 0);
+}
+
+// The library tells of each key and button as it goes down, from its event
+// thread; a tap that starts and ends between two frames never shows in its
+// key and button tables, only there.
+TEST(InputTest, LibrarySourceKeepsATapBetweenTwoFrames) {
+    orvel::Input input(orvel::CreateLibraryInputSource());
+    ASSERT_NE(keyboard_lowlevel_callback, nullptr);
+    ASSERT_NE(mouse_callback, nullptr);
+    input.Poll();
+    keyboard_lowlevel_callback(KEY_SPACE);
+    keyboard_lowlevel_callback(KEY_SPACE | 0x80);
+    keyboard_lowlevel_callback(KEY_LCONTROL);
+    keyboard_lowlevel_callback(KEY_LCONTROL | 0x80);
+    mouse_callback(MOUSE_FLAG_MOVE | MOUSE_FLAG_RIGHT_DOWN);
+    mouse_callback(MOUSE_FLAG_RIGHT_UP);
+    input.Poll();
+    EXPECT_TRUE(input.KeyPressed(KEY_SPACE));
+    EXPECT_TRUE(input.KeyPressed(orvel::KeySlotFromLibraryKey(KEY_LCONTROL)));
+    EXPECT_FALSE(input.KeyPressed(KEY_ESC));
+    EXPECT_TRUE(input.IsMouseButtonPressed(2));
+    EXPECT_FALSE(input.IsMouseButtonPressed(1 | 4));
+
+    input.Poll();
+    EXPECT_TRUE(input.KeyReleased(KEY_SPACE));
+    EXPECT_TRUE(input.IsMouseButtonReleased(2));
+    EXPECT_FALSE(input.KeyPressed(KEY_SPACE));
 }
 
 // The snapshot is made before the game library starts; its values are zeros.

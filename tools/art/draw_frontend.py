@@ -20,6 +20,10 @@ drawer, so the screens and the levels share one look.
 A level's thumbnail, loading picture and preview are made from the level
 itself: its landscape's colours, sky and mountains, its terrain's profile and
 its two factories, and its name from the first line of its level.txt.
+
+The drawing stops when a plate that a loading screen file puts over its
+picture would hide one of the level's factories, or when the splash's title,
+set in its font, would reach past its plate.
 """
 import math
 import os
@@ -27,6 +31,7 @@ import random
 import re
 import subprocess
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import draw_level as art  # noqa: E402
@@ -82,11 +87,11 @@ STATS_SHADES = [("darkgreen", "DarkGreen", "#2f6b2a", "#58b04e"),
                 ("lightpurple", "LightPurple", "#c39be0", "#dcc2f0")]
 SWITCH = (70, 34)
 OPTIONS_PANEL = (460, 330)
-OPTIONS_ROWS = [(50, "Music"), (110, "Sound effects"), (220, "Click to switch it on and off"),
+OPTIONS_ROWS = [(50, "Music"), (110, "Sound effects"), (220, "Press it once on, once off"),
                 (280, "Hold it down while you need it")]
 PAUSE_PANEL = (400, 460)
 PAUSE_ROWS = [(97, "Music"), (147, "Sound effects"), (197, "Tutorial hints"),
-              (247, "Magnet button toggles"), (297, "Magnet button held down")]
+              (247, "Magnet: Ctrl on, Ctrl off"), (297, "Magnet: hold Ctrl down")]
 SMALL_BUTTONS = ["Resume", "Reset hints", "Help", "Quit", "Continue"]
 SPLASH = (560, 300)
 
@@ -348,18 +353,80 @@ def rows_panel(size, heading, heading_y, rows):
     return body
 
 
+# The splash's plate (x, y, w, h) between its gears, and the room that its
+# title may take inside it: clear of the rivets at both ends.
+SPLASH_PLATE = (110, 95, SPLASH[0] - 220, 110)
+SPLASH_TITLE_ROOM = (SPLASH_PLATE[0] + 24, SPLASH_PLATE[0] + SPLASH_PLATE[2] - 24)
+
+
+def splash_title():
+    return text(SPLASH[0] / 2, 160, 38, "GEARHAVEN", fill=BRASS_LIGHT, stroke=OUTLINE, weight=3)
+
+
 def splash(turn):
     """The maker's mark: the name on a brass plate between two gears that
     turn a little from one frame to the next."""
     w, h = SPLASH
+    px, py, pw, ph = SPLASH_PLATE
     body = defs()
     body += art.gear(95, 150, 78, 14, turn, "url(#brass)", OUTLINE, 3)
     body += art.gear(w - 95, 150, 78, 14, -turn, "url(#copper)", OUTLINE, 3)
-    body += ('<rect x="120" y="95" width="%s" height="110" rx="16" fill="url(#soot)" stroke="%s" '
-             'stroke-width="4"/>%s' % (f(w - 240), BRASS_DARK, rivets(120, 95, w - 240, 110, 10, 3.5)))
-    body += text(w / 2, 162, 50, "GEARHAVEN", fill=BRASS_LIGHT, stroke=OUTLINE, weight=3)
+    body += ('<rect x="%s" y="%s" width="%s" height="%s" rx="16" fill="url(#soot)" stroke="%s" '
+             'stroke-width="4"/>%s' % (f(px), f(py), f(pw), f(ph), BRASS_DARK, rivets(px, py, pw, ph, 10, 3.5)))
+    body += splash_title()
     body += text(w / 2, 190, 15, "an Orrowick works", fill=PAPER, font=SANS)
     return body
+
+
+def png_ink_columns(path):
+    """The first and last column of a PNG (8-bit RGB or RGBA, as
+    rsvg-convert writes it) that hold a pixel not wholly transparent."""
+    data = open(path, "rb").read()
+    at, chunks = 8, []
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        chunks.append((data[at + 4:at + 8], data[at + 8:at + 8 + length]))
+        at += 12 + length
+    header = dict(chunks)[b"IHDR"]
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    channels = {6: 4, 2: 3}[header[9]]
+    raw = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+    stride = width * channels
+    previous = bytearray(stride)
+    inked = []
+    for y in range(height):
+        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 255
+            elif kind == 2:
+                row[i] = (row[i] + b) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        inked += [x for x in range(width) if channels == 3 or row[x * 4 + 3] > 0]
+        previous = row
+    return (min(inked), max(inked)) if inked else None
+
+
+def check_splash_title(svg_dir):
+    """Stops the drawing when the splash's title, set in the font it is
+    drawn with, reaches past the room on its plate."""
+    svg_path = os.path.join(svg_dir, "splash_title.svg")
+    png_path = os.path.join(svg_dir, "splash_title.png")
+    with open(svg_path, "w", encoding="ascii") as stream:
+        stream.write(art.svg_document(SPLASH[0], SPLASH[1], splash_title()))
+    subprocess.run(["rsvg-convert", "-o", png_path, svg_path], check=True)
+    left, right = png_ink_columns(png_path)
+    if left < SPLASH_TITLE_ROOM[0] or right > SPLASH_TITLE_ROOM[1]:
+        sys.exit("draw_frontend: the splash's title takes x %d to %d, past the room on its plate, %d to %d"
+                 % ((left, right) + SPLASH_TITLE_ROOM))
 
 
 def options_background():
@@ -392,6 +459,33 @@ def tutorial_buttons(menu_file):
                  % (menu_file, len(TUTORIAL_LABELS) - 1))
     return ([places[name] + TUTORIAL_BUTTON for name in lessons]
             + [places["Back"] + SMALL_BUTTON_SIZE])
+
+
+def loading_plates(loading_file):
+    """Where a loading screen file puts its plates, as (x, y, w, h) each,
+    from the sizes of the pictures drawn here."""
+    sizes = {name: (w, h) for name, w, h, _ in pictures()}
+    found = re.findall(r'string animation:\s*"\.\./([^"]+)"[^}]*?point position:\s*\((-?\d+),\s*(-?\d+)\)',
+                       open(loading_file, encoding="ascii").read())
+    return [(int(x), int(y)) + sizes[name] for name, x, y in found]
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def check_loading_screens(resources, levels, lessons):
+    """Stops the drawing when a plate of a loading screen would hide a
+    factory of its level's picture: the player looks there for both."""
+    folders = [("Level%d" % n, level) for n, level in enumerate(levels)]
+    folders += [("TutorialLevel%d" % n, lesson) for n, lesson in enumerate(lessons)]
+    for folder, level in folders:
+        path = os.path.join(resources, folder, "loading.txt")
+        for plate in loading_plates(path):
+            for factory in level.factory_boxes(*LOADING_FIELD):
+                if overlaps(plate, factory):
+                    sys.exit("draw_frontend: the plate at %s of %s hides a factory of the picture at %s"
+                             % (plate, path, tuple(round(v) for v in factory)))
 
 
 def thumbnail_places(map_file):
@@ -471,24 +565,35 @@ class Level:
         500 pixels of height filling h."""
         return [(x0 + x * w / self.width, y0 + h - v * h / PLAY_HEIGHT) for x, v in self.ground]
 
-    def field(self, x0, y0, w, h, outline):
+    def field(self, x0, y0, w, h, outline, floor=None):
         """Ground and factories in a w x h box: the ground in the landscape's
         turf over its earth, each factory the game's own picture of it in its
-        side's colours."""
+        side's colours. The earth reaches down to `floor` when given."""
         p = self.palette
         line = self.profile(x0, y0, w, h)
-        closed = "M%s L%s,%s L%s,%s Z" % (" L".join(art.points([q]) for q in line), f(x0 + w), f(y0 + h + 2),
-                                           f(x0), f(y0 + h + 2))
+        bottom = floor if floor is not None else y0 + h + 2
+        closed = "M%s L%s,%s L%s,%s Z" % (" L".join(art.points([q]) for q in line), f(x0 + w), f(bottom),
+                                           f(x0), f(bottom))
         body = ('<path d="%s" fill="%s" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>'
                 % (closed, p["earth"][1], OUTLINE, f(outline)))
         body += ('<path d="M%s" fill="none" stroke="%s" stroke-width="%s"/>'
                  % (" L".join(art.points([(x, y + outline * 1.2)]) for x, y in line), p["turf"][0], f(outline * 1.6)))
-        for team, x, y in self.factories:
-            # The picture's hall is 128 of its pixels high, the factory 120 of
-            # the play field's; its hot spot is the factory's centre.
-            cx, cy = x0 + x * w / self.width, y0 + h - y * h / PLAY_HEIGHT
-            body += unit("Static_Factory", "idling", team, cx, cy, 120 * h / PLAY_HEIGHT / 128)
+        for team, cx, cy, scale in self.factory_places(x0, y0, w, h):
+            body += unit("Static_Factory", "idling", team, cx, cy, scale)
         return body
+
+    def factory_places(self, x0, y0, w, h):
+        """(team, x, y, scale) of each factory's picture in a w x h box: the
+        picture's hall is 128 of its pixels high, the factory 120 of the play
+        field's; its hot spot is the factory's centre."""
+        return [(team, x0 + x * w / self.width, y0 + h - y * h / PLAY_HEIGHT, 120 * h / PLAY_HEIGHT / 128)
+                for team, x, y in self.factories]
+
+    def factory_boxes(self, x0, y0, w, h):
+        """(left, top, width, height) of each factory's whole picture frame in
+        a w x h box."""
+        (fw, fh), (hx, hy) = units.OBJECTS["Static_Factory"]["size"], units.OBJECTS["Static_Factory"]["hot"]
+        return [(cx - hx * s, cy - hy * s, fw * s, fh * s) for _, cx, cy, s in self.factory_places(x0, y0, w, h)]
 
     def ground_at(self, x0, y0, w, h, x):
         """The height of the profile in a w x h box at (x0, y0) at x."""
@@ -556,8 +661,9 @@ def medal(face, edge):
 
 
 # Where a loading picture draws a level's field: the whole width, below the
-# mountains' foot.
-LOADING_FIELD = (0, 230, 800, 370)
+# mountains' foot, its lowest ground above the difficulty plates (which the
+# loading screens put at y 474 and below), its earth on down to the bottom.
+LOADING_FIELD = (0, 180, 800, 290)
 
 
 def loading_scene(seed, level, heading, subtitle, foreground=""):
@@ -566,8 +672,8 @@ def loading_scene(seed, level, heading, subtitle, foreground=""):
     heading and a subtitle on a plate."""
     body = defs() + embed(art.sky_svg(seed, level.palette), 0, 0, 800, 600)
     body += embed(art.mountains_svg(seed + 1, level.palette), 0, 150, 800, 450)
-    body += level.field(*LOADING_FIELD, 4)
-    body += airship(400, 220, 0.9, -3)
+    body += level.field(*LOADING_FIELD, 4, floor=604)
+    body += airship(400, 210, 0.8, -3)
     body += foreground
     body += panel(150, 30, 500, 110)
     body += title(400, 90, 46, heading)
@@ -595,6 +701,8 @@ def tutorial_loading_picture(n, level):
 
 
 def page(heading, lines, seed):
+    """A page of text on a panel: "#" starts a heading; a tab splits a line
+    into a control, in brass, and what it does."""
     body = defs() + landscape(seed)
     body += panel(70, 60, 660, 470)
     body += title(400, 120, 44, heading)
@@ -604,6 +712,11 @@ def page(heading, lines, seed):
             y += 10 if y > 170 else 0
             body += text(110, y, 21, line[1:], fill=BRASS_LIGHT, anchor="start")
             y += 32
+        elif "\t" in line:
+            control, meaning = line.split("\t")
+            body += text(110, y, 17, control, fill=BRASS_LIGHT, anchor="start", font=SANS + ' font-weight="bold"')
+            body += text(250, y, 17, meaning, fill=PAPER, anchor="start", font=SANS)
+            y += 26
         else:
             body += text(110, y, 17, line, fill=PAPER, anchor="start", font=SANS)
             y += 26
@@ -642,16 +755,20 @@ def stats_digit(digit, colour):
     return text(STATS_DIGIT[0] / 2, 12, 14, str(digit), fill=colour, font=SANS + ' font-weight="bold"')
 
 
+# The controls of a level, as the game reads them: a line with a tab is a
+# control and what it does.
 HELP = ["#Win the level",
-        "Get your units into the enemy's factory before theirs get into yours.",
-        "#Your airship",
-        "Fly it over the field, watch its fuel, and use its magnet to lift",
-        "your units, carry them over the hills and drop them where they fight.",
-        "#Your factory",
-        "Money flows in while you play. Buy units with the buttons along the",
-        "top of the screen; each comes out of your factory when it is built.",
+        "Carry your units with the airship's magnet into the enemy's factory.",
         "#Keys",
-        "Escape pauses the game. Left or Backspace leaves this page."]
+        "Arrow keys\tfly the airship; every push burns fuel",
+        "Ctrl\tmagnet on, and again off (Options: hold it)",
+        "1 to 8\tbuy a unit: number row or keypad",
+        "F1\thelp during a level",
+        "Escape\tpause menu during a level",
+        "#Mouse",
+        "Left click\tfly there; on your unit: fetch it",
+        "Right click\tmagnet off: drop what it holds",
+        "Top bar\tclick a unit's button to buy it"]
 
 SLOW_DRAWING = ["#This machine draws the game slowly",
                 "It managed fewer than ten pictures a second, so the airships",
@@ -845,7 +962,7 @@ def documents(levels, lessons, places, tutorial):
             "StatsScreen/background.jpg": stats_background(),
             "Options/background.jpg": options_background(),
             "Options/panel.bbq": rows_panel(OPTIONS_PANEL, "", 0, OPTIONS_ROWS),
-            "Options/magnetbutton.bbq": label("Magnet button", 22),
+            "Options/magnetbutton.bbq": label("Magnet key: Ctrl", 22),
             "PauseMenu/panel.bbq": rows_panel(PAUSE_PANEL, "Paused", 52, PAUSE_ROWS),
             "LowFps/warning.jpg": page("Slow drawing", SLOW_DRAWING, 37),
             "SplashScreen/splash_0.bbq": splash(0.0),
@@ -881,6 +998,9 @@ def draw(out, converter, resources):
     levels = [Level(os.path.join(resources, "Level%d" % n, "level.txt")) for n in range(LEVEL_COUNT)]
     lessons = [Level(os.path.join(resources, "TutorialLevel%d" % n, "level.txt"))
                for n in range(len(TUTORIAL_LABELS))]
+    check_loading_screens(resources, levels, lessons)
+    os.makedirs(os.path.join(out, "svg"), exist_ok=True)
+    check_splash_title(os.path.join(out, "svg"))
     places = thumbnail_places(os.path.join(resources, "MapScreen", "MapScreen.txt"))
     svg_dir = os.path.join(out, "svg")
     tutorial = tutorial_buttons(os.path.join(resources, "Tutorial", "TutorialMenu.txt"))

@@ -337,15 +337,15 @@ def help_magnet():
     pic += fe.unit("GoodAirShip", "moving", "good", 520, 150, 0.7, t=0.5)
     pic += fe.unit("Infantry", "falling", "good", 522, 235, 1.1)
     pic += fe.unit("Infantry", "idling", "good", 600, 272, 1.1)
-    pic += fe.text(200, 290, 14, "magnet on: lift", fill=fe.SOOT, font=SANS + ' font-weight="bold"')
-    pic += fe.text(520, 290, 14, "magnet off: drop", fill=fe.SOOT, font=SANS + ' font-weight="bold"')
+    pic += fe.text(200, 290, 14, "Ctrl: lift", fill=fe.SOOT, font=SANS + ' font-weight="bold"')
+    pic += fe.text(520, 290, 14, "Ctrl again: drop", fill=fe.SOOT, font=SANS + ' font-weight="bold"')
     pic += key_cap(334, 190, "Ctrl", 52)
     lines = ["#Lift and drop",
-             "Fly over a unit and switch the magnet on (Ctrl) to lift it; switch it off to let it go.",
+             "Fly over a unit and come down until the gondola is at most three of the unit's",
+             "heights above it. Press Ctrl: the magnet switches on and pulls the unit up.",
+             "Press Ctrl again to let it go (Options can make Ctrl a key to hold down instead).",
              "With the mouse, click a unit to fetch it and the right button to drop what you carry.",
-             "#Carrying",
-             "What hangs under the airship weighs it down. Ground units drive and fight where",
-             "they land, so set them down gently near the enemy, not on top of their guns."]
+             "A load weighs the airship down: set ground units down gently near the enemy."]
     return help_page(2, "The magnet", lines, pic)
 
 
@@ -366,7 +366,8 @@ def help_buying():
     lines = ["#Money",
              "Your factory earns two dollars a second and holds at most 150: spend it, or it is lost.",
              "#Buying",
-             "Click a button of the bar along the top of the field, or press its number key.",
+             "Click a button of the bar along the top of the field, or press its number, 1 to 8,",
+             "on the number row or the keypad (8 buys a new airship when yours is lost).",
              "Each unit bought comes out of your factory's door, one after another."]
     return help_page(3, "Buying units", lines, pic)
 
@@ -412,8 +413,8 @@ def help_winning():
              "Infantry and engineers that reach the enemy's factory bring it down, and the level",
              "is won. When your own factory falls, it is lost. Vehicles bounce off the walls.",
              "#Keys",
-             "Escape pauses the level. Right, Enter or F1 turns these pages, Left goes back,",
-             "Escape goes back to the level."]
+             "Arrows fly, Ctrl works the magnet, 1 to 8 buy, Escape pauses, F1 opens this help.",
+             "Here Right, Enter or F1 turns the page, Left goes back, Escape returns to the level."]
     return help_page(5, "Winning", lines, pic)
 
 
