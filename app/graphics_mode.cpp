@@ -3,13 +3,11 @@
 #include <alleggl.h>
 #include <allegro.h>
 
+#include "app/screen_projection.h"
 #include "engine/core/exception.h"
 #include "engine/core/int_to_string.h"
 
 namespace {
-
-const double NEAR_PLANE = 0.01;
-const double FAR_PLANE = 1000.0;
 
 std::string ModeText(int width, int height, int bpp, bool fullscreen) {
     return orvel::IntToString(width) + "x" + orvel::IntToString(height) + " @ " +
@@ -34,9 +32,7 @@ bool SetGraphicsMode(int width, int height, int bpp, bool fullscreen) {
     glFlush();
     allegro_gl_flip();
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, NEAR_PLANE, FAR_PLANE);
+    SetScreenProjection(width, height);
 
     if (allegro_gl_get(AGL_COLOR_DEPTH) == 16) {
         set_color_conversion(COLORCONV_REDUCE_TRUE_TO_HI);

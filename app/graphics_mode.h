@@ -6,8 +6,8 @@ const int SCREEN_HEIGHT = 600;
 const int SCREEN_DEPTH = 32;
 
 // Sets the OpenGL graphics mode (double-buffered, the depth and window mode
-// as wishes the OpenGL layer may not grant), clears it to black and sets a
-// projection with the origin at the bottom left and y upwards. Returns
+// as wishes the OpenGL layer may not grant), clears it to black and sets the
+// screen projection (see screen_projection.h). Returns
 // whether the mode really is fullscreen: under X the layer may open a window
 // although fullscreen was asked for. Throws ExceptionGeneral when no mode
 // could be set.

@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 #include <alleggl.h>
 
+#include "app/screen_projection.h"
 #include "bench/play/ai_match.h"
 #include "engine/core/exception.h"
 #include "game/play/mechanica_state.h"
@@ -27,9 +28,7 @@ const float MODEL_VIEW_Z = -3.0f;
 
 // The projection and fixed state that the program sets with its screen mode.
 void SetProgramGlState() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, WIDTH, 0, HEIGHT, 0.01, 1000.0);
+    SetScreenProjection(WIDTH, HEIGHT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);

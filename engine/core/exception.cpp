@@ -45,8 +45,13 @@ std::string ExceptionStringNotFound::What() const {
 ExceptionSyntax::ExceptionSyntax(const std::string& message, int line)
     : message(message), line(line) {}
 
+ExceptionSyntax::ExceptionSyntax(const std::string& message, int line,
+                                 const boost::filesystem::path& file)
+    : message(message), line(line), file(file) {}
+
 std::string ExceptionSyntax::What() const {
-    return "Syntax Error: " + message + "\nLine:" + IntToString(line);
+    const std::string text = "Syntax Error: " + message + "\nLine:" + IntToString(line);
+    return file.empty() ? text : text + "\nFile: " + file.string();
 }
 
 ExceptionUnknownMorphType::ExceptionUnknownMorphType(const boost::filesystem::path& file,

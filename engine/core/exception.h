@@ -70,16 +70,21 @@ private:
     std::string where;
 };
 
+// The file is shown after the line when it is known, so that an error in
+// one of many content files says which one is damaged.
 class ExceptionSyntax : public Exception {
 public:
     ExceptionSyntax(const std::string& message, int line);
+    ExceptionSyntax(const std::string& message, int line, const boost::filesystem::path& file);
     std::string What() const override;
     const std::string& GetMessage() const { return message; }
     int GetLine() const { return line; }
+    const boost::filesystem::path& GetFile() const { return file; }
 
 private:
     std::string message;
     int line;
+    boost::filesystem::path file;
 };
 
 class ExceptionUnknownMorphType : public Exception {

@@ -20,6 +20,10 @@ const char* const INVALID_ELEMENT =
     "Invalid element.  Expected primitive (float, int, string, etc), struct or list.";
 const char* const INVALID_LIST_ELEMENT =
     "Invalid list element. Expected literal value of the type declared with the list.";
+// Added to the error of a struct or list whose closing brace is missing when
+// the text ends where the brace should stand.
+const char* const STRUCT_OPEN_AT_END = " The struct is still open at the end of the file.";
+const char* const LIST_OPEN_AT_END = " The list is still open at the end of the file.";
 
 // Blanks separate tokens; line ends never do, they are tokens themselves.
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
@@ -70,12 +74,13 @@ bool StatementType(const Word& word, PropertyType& type) {
 // A recursive-descent reader over the whole text. Every rule either matches
 // and moves on, or fails having moved past blanks at most, so the caller can
 // try something else at the same place; the errors of the format are thrown
-// where they are found and carry the line of that point. Type words and
-// names are whole words: "integer: 5" is no int statement.
+// where they are found and carry the line of that point and the name of the
+// text. Type words and names are whole words: "integer: 5" is no int
+// statement.
 class GenericFileParser {
 public:
-    explicit GenericFileParser(const std::string& text)
-        : cursor(text.data()), end(text.data() + text.size()) {}
+    GenericFileParser(const std::string& text, const std::string& name)
+        : cursor(text.data()), end(text.data() + text.size()), name(name) {}
 
     PropertiesPtr Parse() {
         SkipByteOrderMark();
@@ -101,7 +106,21 @@ private:
         line = position.line;
     }
 
-    [[noreturn]] void Fail(const char* message) const { throw ExceptionSyntax(message, line); }
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw ExceptionSyntax(message, line, name);
+    }
+
+    // The error of a block whose closing brace is not here, at the line where
+    // reading stopped: when only line ends and comments are left, the block
+    // was never closed, and the message says so.
+    [[noreturn]] void FailUnclosed(const char* message, const char* openAtEnd) {
+        const Position stop = Save();
+        LineEnds();
+        SkipBlanks();
+        const bool atEnd = cursor == end;
+        Restore(stop);
+        Fail(atEnd ? std::string(message) + openAtEnd : std::string(message));
+    }
 
     void SkipByteOrderMark() {
         static const char mark[] = "\xEF\xBB\xBF";
@@ -518,17 +537,19 @@ private:
         while (Statement(set)) {
         }
         if (!CloseBrace()) {
-            Fail(INVALID_ELEMENT);
+            FailUnclosed(INVALID_ELEMENT, STRUCT_OPEN_AT_END);
         }
         Leave();
     }
 
     // Real files nest braces a handful of levels deep. The limit only keeps a
     // hostile text (a downloaded level, say) from exhausting the stack; going
-    // past it is the error of the struct or list that nests too deep.
+    // past it is the error of the struct or list that nests too deep, with
+    // the limit named so that the author sees why.
     void Enter(const char* message) {
         if (++nesting > MAX_NESTING) {
-            Fail(message);
+            Fail(std::string(message) + " Braces nest deeper than " + std::to_string(MAX_NESTING) +
+                 " levels.");
         }
     }
     void Leave() { --nesting; }
@@ -562,7 +583,7 @@ private:
         Enter(INVALID_LIST_ELEMENT);
         ListLevel(list, depth, declaredDepth, elementType);
         if (!CloseBrace()) {
-            Fail(INVALID_LIST_ELEMENT);
+            FailUnclosed(INVALID_LIST_ELEMENT, LIST_OPEN_AT_END);
         }
         Leave();
     }
@@ -614,6 +635,7 @@ private:
 
     const char* cursor;
     const char* const end;
+    const std::string& name;
     int line = 1;
     int nesting = 0;
     Scratch scratch;
@@ -922,8 +944,8 @@ PropertiesPtr ParsePropertyStream(std::istream& stream, const std::string& name)
     return ParsePropertyString(text, name);
 }
 
-PropertiesPtr ParsePropertyString(const std::string& text, const std::string&) {
-    return GenericFileParser(text).Parse();
+PropertiesPtr ParsePropertyString(const std::string& text, const std::string& name) {
+    return GenericFileParser(text, name).Parse();
 }
 
 void PrintProperties(const Properties& set, std::ostream& out, int depth) {

@@ -28,16 +28,18 @@ namespace orvel {
 //
 // A byte-order mark at the start is skipped, and the end of the text ends the
 // last line. Every syntax error is an ExceptionSyntax that names the line
-// where reading stopped; nothing of a partly read tree is ever returned, and
-// a text that is not a property file at all is an error, never an empty set.
-// Braces nest at most 500 deep.
+// where reading stopped and the file (the name the text was read under);
+// nothing of a partly read tree is ever returned, and a text that is not a
+// property file at all is an error, never an empty set. A struct or list
+// still open at the end of the text, and braces nested more than 500 deep,
+// are errors whose message says so.
 
 // Opens the resource through OpenResource and parses all of it. Every call
 // reads and parses again; nothing is cached.
 PropertiesPtr LoadPropertyFile(const std::string& name);
 
-// Reads the stream to its end and parses the text. `name` identifies the
-// text to the caller only; errors carry the line alone.
+// Reads the stream to its end and parses the text. `name` is the file the
+// errors name; an empty name names none.
 PropertiesPtr ParsePropertyStream(std::istream& stream, const std::string& name);
 PropertiesPtr ParsePropertyString(const std::string& text, const std::string& name);
 

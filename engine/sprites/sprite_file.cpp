@@ -191,7 +191,11 @@ SpriteDescription ReadSpriteFile(const std::string& name) {
     const std::string text((std::istreambuf_iterator<char>(*stream)),
                            std::istreambuf_iterator<char>());
     SpriteDescription description;
-    ParseSpriteFile(text, description);
+    try {
+        ParseSpriteFile(text, description);
+    } catch (const ExceptionSyntax& error) {
+        throw ExceptionSyntax(error.GetMessage(), error.GetLine(), name);
+    }
     for (std::string& frame : description.frameNames) {
         frame = ResolveFrameName(name, frame);
     }

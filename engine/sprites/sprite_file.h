@@ -43,7 +43,8 @@ std::string ResolveFrameName(const std::string& description, const std::string& 
 // empty message and the line of the failure when the text does not match.
 void ParseSpriteFile(const std::string& text, SpriteDescription& description);
 
-// Reads a sprite file (the grammar form) and resolves its frame names.
+// Reads a sprite file (the grammar form) and resolves its frame names; its
+// syntax error names the file.
 SpriteDescription ReadSpriteFile(const std::string& name);
 
 // Reads the property-file form of a description from its parsed tree and

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gl_context.h"
+#include "tests/support/gl_projection.h"
 #include "tests/support/image_files.h"
 
 // The red, green and blue of a pixel, 0 to 255 each.
@@ -35,10 +36,7 @@ protected:
     // blending; the back buffer black.
     void SetUp() override {
         GlTest::SetUp();
-        glViewport(0, 0, 800, 600);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 800, 0, 600, -1, 1);
+        SetPixelProjection(-1, 1);
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);

@@ -170,6 +170,10 @@ const char* const INVALID_ELEMENT =
     "Invalid element.  Expected primitive (float, int, string, etc), struct or list.";
 const char* const INVALID_LIST_ELEMENT =
     "Invalid list element. Expected literal value of the type declared with the list.";
+const std::string LIST_OPEN =
+    INVALID_LIST_ELEMENT + std::string(" The list is still open at the end of the file.");
+const std::string STRUCT_OPEN =
+    INVALID_ELEMENT + std::string(" The struct is still open at the end of the file.");
 
 struct ErrorCase {
     std::string text;
@@ -185,10 +189,10 @@ const ErrorCase errorCases[] = {
     {"int a: 1\nstring s: \"abc", "Missing quote.", 2},
     {"list string l {\n\"a\"\n\"b\n}\n", "Missing quote.", 3},
     {"list int l {\n1\n1.5\n}\n", INVALID_LIST_ELEMENT, 3},
-    {"list int l {\n1\n", INVALID_LIST_ELEMENT, 3},
+    {"list int l {\n1\n", LIST_OPEN, 3},
     {"list struct l {\n5\n}\n", INVALID_LIST_ELEMENT, 2},
-    {"list list int l {\n{\n1\n}\n", INVALID_LIST_ELEMENT, 5},
-    {"list list int l {\n{\n1\n\n", INVALID_LIST_ELEMENT, 5},
+    {"list list int l {\n{\n1\n}\n", LIST_OPEN, 5},
+    {"list list int l {\n{\n1\n\n", LIST_OPEN, 5},
     {"list list int l {\n{\n1\nx\n}\n}\n", INVALID_LIST_ELEMENT, 4},
     {"list list int l {\n1\n}\n", INVALID_LIST_ELEMENT, 2},
     {"list struct l {\n{\nint a 1\n}\n}\n", "Missing colon.", 3},
@@ -220,10 +224,11 @@ const ErrorCase errorCases[] = {
     {"int a: 1\r\n\r\n  bad\r\n", INVALID_ELEMENT, 3},
     {"int a: 1\r\rbad\r", INVALID_ELEMENT, 3},
     // Structs that do not close.
-    {"struct s {\nint a: 1\n", INVALID_ELEMENT, 3},
-    {"struct s {\nint a: 1", INVALID_ELEMENT, 2},
+    {"struct s {\nint a: 1\n", STRUCT_OPEN, 3},
+    {"struct s {\nint a: 1", STRUCT_OPEN, 2},
     {"struct s {\nint a: 1\nbogus\n}\n", INVALID_ELEMENT, 3},
-    {"struct s {\nstruct t {\n}\n", INVALID_ELEMENT, 4},
+    {"struct s {\nstruct t {\n}\n", STRUCT_OPEN, 4},
+    {"struct s {\nint a: 1\n\n// c\n  \n", STRUCT_OPEN, 6},
 };
 
 TEST(PropertyFileTest, ErrorsNameMessageAndLine) {
@@ -234,7 +239,8 @@ TEST(PropertyFileTest, ErrorsNameMessageAndLine) {
         } catch (const ExceptionSyntax& e) {
             EXPECT_EQ(e.GetMessage(), c.message) << "text: " << c.text;
             EXPECT_EQ(e.GetLine(), c.line) << "text: " << c.text;
-            EXPECT_EQ(e.What(), "Syntax Error: " + c.message + "\nLine:" + std::to_string(c.line));
+            EXPECT_EQ(e.What(), "Syntax Error: " + c.message + "\nLine:" + std::to_string(c.line) +
+                                    "\nFile: test");
         }
     }
 }
@@ -254,15 +260,17 @@ TEST(PropertyFileTest, DeepNestingReadsUpToALimitAndFailsBeyondIt) {
                               Repeated("{\n", 499) + "7\n" + Repeated("}\n", 500);
     EXPECT_EQ(ParsePropertyString(lists, "deep")->Size(), 1u);
 
-    // A hostile text is an error, not a stack overflow.
+    // A hostile text is an error, not a stack overflow, and says why.
+    const std::string tooDeep = " Braces nest deeper than 500 levels.";
     const struct {
         std::string text;
         std::string message;
     } cases[] = {
-        {Repeated("struct s {\n", 100000), INVALID_ELEMENT},
-        {"list struct l {\n" + Repeated("{\nlist struct l {\n", 100000), INVALID_LIST_ELEMENT},
+        {Repeated("struct s {\n", 100000), INVALID_ELEMENT + tooDeep},
+        {"list struct l {\n" + Repeated("{\nlist struct l {\n", 100000),
+         INVALID_LIST_ELEMENT + tooDeep},
         {"list " + Repeated("list ", 100000) + "int l {\n" + Repeated("{\n", 100000),
-         INVALID_LIST_ELEMENT},
+         INVALID_LIST_ELEMENT + tooDeep},
     };
     for (const auto& c : cases) {
         try {

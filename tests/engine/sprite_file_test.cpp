@@ -1,9 +1,11 @@
 #include "engine/sprites/sprite_file.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <boost/filesystem.hpp>
 
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
@@ -135,6 +137,21 @@ TEST(SpriteFileTest, SyntaxErrorsGiveTheLine) {
             EXPECT_EQ(e.GetMessage(), "");
         }
     }
+}
+
+TEST(SpriteFileTest, ADamagedSpriteFileIsNamedInItsError) {
+    const boost::filesystem::path path =
+        boost::filesystem::temp_directory_path() /
+        boost::filesystem::unique_path("sprite_file_test_%%%%%%.sprite");
+    std::ofstream(path.string(), std::ios::binary)
+        << "format_version: 1\r\nframes\r\n{\r\na.bbq\r\nb.bbq jump\r\n}\r\n";
+    try {
+        ReadSpriteFile(path.string());
+        ADD_FAILURE() << "no syntax error";
+    } catch (const ExceptionSyntax& e) {
+        EXPECT_EQ(e.What(), "Syntax Error: \nLine:5\nFile: " + path.string());
+    }
+    boost::filesystem::remove(path);
 }
 
 TEST(SpriteFileTest, PictureNamesByExactExtension) {

@@ -6,6 +6,7 @@
 #include "engine/state/slide_transition.h"
 #include "tests/engine/gl_draw_fixture.h"
 #include "tests/engine/null_input_source.h"
+#include "tests/support/gl_projection.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ protected:
     // leave that translation as they found it.
     void SetUp() override {
         GlDrawTest::SetUp();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 800, 0, 600, 0.01, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
+        SetPixelProjection(0.01, 1000.0);
         glTranslatef(0.0f, 0.0f, -3.0f);
     }
 

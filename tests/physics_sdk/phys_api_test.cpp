@@ -116,6 +116,37 @@ TEST(PhysApi, UpdateAndDestroyAreRefusedInsideCallbacks) {
     PhysWorldDestroy(nullptr);
 }
 
+TEST(PhysApi, AWorldWithAnotherMemoryPairIsRefusedWhileAWorldLives) {
+    ApiFixture f;
+    f.Body();
+    // The live world's blocks came from the counting pair: a world on the C
+    // runtime's pair cannot be made now, and nothing changes hands.
+    const size_t blocks = CountingAllocator::Blocks().size();
+    EXPECT_EQ(PhysWorldCreate(nullptr, nullptr), nullptr);
+    EXPECT_EQ(CountingAllocator::Blocks().size(), blocks);
+    // The same pair is no change: a second world on it is made from it.
+    PhysWorld* second = PhysWorldCreate(CountingAllocator::Alloc, CountingAllocator::Free);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(CountingAllocator::Blocks().size(), blocks);
+    PhysWorldDestroy(second);
+    // The first world still runs on the pair it was made with.
+    PhysWorldUpdate(f.world, 1.0f / 60.0f);
+    EXPECT_EQ(Internal(f.world)->BodyCount(), 1u);
+}
+
+TEST(PhysApi, AnotherMemoryPairIsTakenOnceTheLastWorldIsGone) {
+    phReleaseMemoryCaches();
+    PhysWorld* first = PhysWorldCreate(nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    PhysWorldDestroy(first);
+    PhysWorld* counted = PhysWorldCreate(CountingAllocator::Alloc, CountingAllocator::Free);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_FALSE(CountingAllocator::Blocks().empty());
+    PhysWorldDestroy(counted);
+    EXPECT_TRUE(CountingAllocator::Blocks().empty());
+    phSetMemoryCallbacks(nullptr, nullptr);
+}
+
 TEST(PhysApi, WorldSettingsAndTheBodyWalk) {
     ApiFixture f;
     PhysWorldSetSolverPasses(f.world, 0);

@@ -75,6 +75,9 @@ typedef void (*PhysTreeCollisionFaceCallback)(void* word0, void* word1, const fl
 
 // World. A world starts with a box of -100..+100 on each axis and a step of
 // 1/60 s. Update and destroy are refused from inside the world's callbacks.
+// Create installs the memory pair (null means the C runtime's malloc or
+// free); the pair can change only while no block of the SDK is out, so a
+// world asked for with another pair while a world lives is refused (null).
 PhysWorld* PhysWorldCreate(PhysAllocCallback alloc, PhysFreeCallback free);
 // Destroys every body, joint and shape of the world, shapes whose creator
 // reference was never released included.

@@ -162,7 +162,9 @@ extern "C" {
 
 PhysWorld* PhysWorldCreate(PhysAllocCallback alloc, PhysFreeCallback free) {
     return Guarded(static_cast<PhysWorld*>(nullptr), [&] {
-        phSetMemoryCallbacks(alloc, free);
+        if (!phSetMemoryCallbacks(alloc, free)) {
+            return static_cast<PhysWorld*>(nullptr);
+        }
         return reinterpret_cast<PhysWorld*>(phPhysicsWorld::Create());
     });
 }

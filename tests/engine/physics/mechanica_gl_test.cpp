@@ -7,6 +7,7 @@
 #include "engine/physics/terrain_collision.h"
 #include "tests/engine/gl_draw_fixture.h"
 #include "tests/engine/physics/physics_test_world.h"
+#include "tests/support/gl_projection.h"
 
 using namespace orvel;
 
@@ -20,10 +21,7 @@ class PhysicsDrawTest : public GlDrawTest {
 protected:
     void SetUp() override {
         GlDrawTest::SetUp();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 800, 0, 600, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
+        SetPixelProjection(-100, 100);
         world.SetScale(30.0f);
     }
 

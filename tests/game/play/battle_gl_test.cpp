@@ -5,6 +5,7 @@
 #include "game/units/components/turret_component.h"
 #include "game/units/unit_stats.h"
 #include "tests/game/play/play_fixture.h"
+#include "tests/support/gl_projection.h"
 #include "tests/support/screenshot_png.h"
 
 namespace {
@@ -89,11 +90,7 @@ TEST_F(BattleTest, TwentyUnitsASideFightForAMinute) {
                 orvel::Vector4((middle - 100.0f) / WORLD_SCALE, 420.0f / WORLD_SCALE, 0.0f));
         }
         if (second == 12) {
-            glViewport(0, 0, 800, 600);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glOrtho(0, 800, 0, 600, -100, 100);
-            glMatrixMode(GL_MODELVIEW);
+            SetPixelProjection(-100, 100);
             glLoadIdentity();
             glClear(GL_COLOR_BUFFER_BIT);
             game->Draw();

@@ -8,6 +8,7 @@
 #include "game/play/play_field.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/game/play/screen_capture.h"
+#include "tests/support/gl_projection.h"
 
 // Last: the game library defines macros (None among them) that clash with
 // names of the test framework.
@@ -52,11 +53,7 @@ protected:
     }
 
     void DrawFrame() {
-        glViewport(0, 0, 800, 600);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 800, 0, 600, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
+        SetPixelProjection(-100, 100);
         glLoadIdentity();
         glClear(GL_COLOR_BUFFER_BIT);
         game->Draw();

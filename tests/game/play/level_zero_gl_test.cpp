@@ -9,6 +9,7 @@
 #include "tests/engine/gl_draw_fixture.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/game/play/screen_capture.h"
+#include "tests/support/gl_projection.h"
 
 namespace {
 
@@ -288,11 +289,7 @@ protected:
     }
 
     void DrawFrame() {
-        glViewport(0, 0, 800, 600);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 800, 0, 600, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
+        SetPixelProjection(-100, 100);
         glLoadIdentity();
         glClear(GL_COLOR_BUFFER_BIT);
         game->Draw();

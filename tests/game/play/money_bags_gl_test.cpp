@@ -8,6 +8,7 @@
 #include "game/play/money_bags.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/game/play/screen_capture.h"
+#include "tests/support/gl_projection.h"
 
 namespace {
 
@@ -252,11 +253,7 @@ TEST_F(MoneyBagsTest, InPlayTheMoneyFallsAndFliesToTheButton) {
     Run(8);
     EXPECT_GT(purse.GetFlyingCount(), 0u);
     EXPECT_EQ(purse.GetSittingCount() + purse.GetFallingCount(), size_t(Factory().GetDollars()));
-    glViewport(0, 0, 800, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 800, 0, 600, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
+    SetPixelProjection(-100, 100);
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
     game->Draw();
