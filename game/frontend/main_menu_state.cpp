@@ -33,7 +33,7 @@ const PropertyKey BUTTONS[] = {
 }  // namespace
 
 MainMenuState::MainMenuState()
-    : orvel::ScreenMorph(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, SCREEN_FILE);
     for (const PropertyKey& name : BUTTONS) {
         orvel::Morph* button = FindChild(name);
@@ -49,7 +49,7 @@ MainMenuState::MainMenuState()
 }
 
 orvel::StatePtr MainMenuState::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() > 0) {
         return orvel::StatePtr();
     }
@@ -74,19 +74,5 @@ void MainMenuState::Draw() {
                           VERSION_TEXT);
         glPopAttrib();
     }
-    cursor.Draw();
-}
-
-PropertyKey MainMenuState::GetName() const { return STATE_NAME; }
-
-PropertyKey MainMenuState::GetTypeName() const { return STATE_NAME; }
-
-void MainMenuState::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void MainMenuState::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }

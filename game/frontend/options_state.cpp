@@ -41,7 +41,7 @@ bool Outlined(PropertyKey name) {
 }  // namespace
 
 OptionsState::OptionsState()
-    : orvel::ScreenMorph(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, SCREEN_FILE);
     for (const PropertyKey& name : TOGGLES) {
         orvel::Morph* toggle = FindChild(name);
@@ -70,7 +70,7 @@ OptionsState::OptionsState()
 OptionsState::~OptionsState() { TrySaveSettings(); }
 
 orvel::StatePtr OptionsState::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() > 0) {
         return orvel::StatePtr();
     }
@@ -90,21 +90,7 @@ void OptionsState::Draw() {
             }
         }
     }
-    cursor.Draw();
-}
-
-PropertyKey OptionsState::GetName() const { return STATE_NAME; }
-
-PropertyKey OptionsState::GetTypeName() const { return STATE_NAME; }
-
-void OptionsState::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void OptionsState::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }
 
 bool OptionsState::OnToggle(orvel::Morph* morph) { return ToggleSetting(morph); }
