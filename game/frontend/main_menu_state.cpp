@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <allegro.h>
 
+#include <vector>
+
 #include "engine/core/colour.h"
 #include "engine/core/input.h"
 #include "engine/ui/current_gl_font.h"
@@ -23,9 +25,8 @@ const float VERSION_X = 20.0f;
 // is given, so the text's top goes one font height above it. A font taller
 // than the line would otherwise hang off the bottom of the screen.
 const float VERSION_FOOT_Y = 15.0f;
-const uint8_t HIGHLIGHT_DIMMED = 3;
 
-const PropertyKey BUTTONS[] = {
+const std::vector<PropertyKey> BUTTONS = {
     PropertyKey("Skirmish"), PropertyKey("Play"), PropertyKey("Tutorial"), PropertyKey("Help"),
     PropertyKey("Credits"),  PropertyKey("Quit"), PropertyKey("Options"),
 };
@@ -35,17 +36,7 @@ const PropertyKey BUTTONS[] = {
 MainMenuState::MainMenuState()
     : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, SCREEN_FILE);
-    for (const PropertyKey& name : BUTTONS) {
-        orvel::Morph* button = FindChild(name);
-        if (button == nullptr) {
-            continue;
-        }
-        if (HasTriggerFor(*this, name)) {
-            button->SetEventHandler(handler);
-        } else {
-            button->SetHighlightState(HIGHLIGHT_DIMMED);
-        }
-    }
+    ConnectTriggerButtons(BUTTONS, handler);
 }
 
 orvel::StatePtr MainMenuState::Update(const orvel::Input& input, float dt) {

@@ -1,5 +1,14 @@
 #include "game/frontend/menu_screen.h"
 
+#include "game/frontend/screen_triggers.h"
+
+namespace {
+
+// The highlight state of a button that leads nowhere: half visible.
+const uint8_t HIGHLIGHT_DIMMED = 3;
+
+}  // namespace
+
 MenuScreen::MenuScreen(PropertyKey kindName) : MenuScreen(kindName, kindName) {}
 
 MenuScreen::MenuScreen(PropertyKey stateName, PropertyKey kindName)
@@ -17,4 +26,19 @@ void MenuScreen::UnloadTextures() {
 void MenuScreen::ReloadTextures() {
     orvel::ScreenMorph::ReloadTextures();
     cursor.ReloadTextures();
+}
+
+void MenuScreen::ConnectTriggerButtons(const std::vector<PropertyKey>& triggers,
+                                       const orvel::EventHandlerPtr& handler) {
+    for (const PropertyKey& trigger : triggers) {
+        orvel::Morph* button = FindChild(trigger);
+        if (button == nullptr) {
+            continue;
+        }
+        if (HasTriggerFor(*this, trigger)) {
+            button->SetEventHandler(handler);
+        } else {
+            button->SetHighlightState(HIGHLIGHT_DIMMED);
+        }
+    }
 }

@@ -19,7 +19,6 @@ namespace {
 const PropertyKey STATE_NAME("TARNMOORE_STATE_Options");
 const char SCREEN_FILE[] = "resources/Options/Options.txt";
 const PropertyKey PANEL("OptionsMenu");
-const uint8_t HIGHLIGHT_DIMMED = 3;
 
 const PropertyKey TOGGLES[] = {PropertyKey("Music"), PropertyKey("SoundEffects"),
                                PropertyKey("MagnetToggle"), PropertyKey("MagnetHoldDown")};
@@ -54,17 +53,7 @@ OptionsState::OptionsState()
                              std::make_shared<ToggleHandler>(this, &OptionsState::OnToggle, toggle));
     }
     ShowSettingToggles(*this);
-    for (const PropertyKey& trigger : {TRIGGER_BACK, TRIGGER_FORWARD, TRIGGER_SKIP}) {
-        orvel::Morph* button = FindChild(trigger);
-        if (button == nullptr) {
-            continue;
-        }
-        if (HasTriggerFor(*this, trigger)) {
-            button->SetEventHandler(handler);
-        } else {
-            button->SetHighlightState(HIGHLIGHT_DIMMED);
-        }
-    }
+    ConnectTriggerButtons({TRIGGER_BACK, TRIGGER_FORWARD, TRIGGER_SKIP}, handler);
 }
 
 OptionsState::~OptionsState() { TrySaveSettings(); }

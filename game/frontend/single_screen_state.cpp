@@ -11,8 +11,6 @@
 namespace {
 
 const PropertyKey STATE_NAME("TARNMOORE_STATE_SingleScreen");
-// The highlight state of a button that leads nowhere: half visible.
-const uint8_t HIGHLIGHT_DIMMED = 3;
 
 }  // namespace
 
@@ -20,17 +18,7 @@ SingleScreenState::SingleScreenState(PropertyKey stateName, const std::string& s
     : MenuScreen(stateName, STATE_NAME),
       handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, screenFile);
-    for (const PropertyKey& trigger : {TRIGGER_BACK, TRIGGER_FORWARD, TRIGGER_SKIP}) {
-        orvel::Morph* button = FindChild(trigger);
-        if (button == nullptr) {
-            continue;
-        }
-        if (Leads(trigger)) {
-            button->SetEventHandler(handler);
-        } else {
-            button->SetHighlightState(HIGHLIGHT_DIMMED);
-        }
-    }
+    ConnectTriggerButtons({TRIGGER_BACK, TRIGGER_FORWARD, TRIGGER_SKIP}, handler);
 }
 
 orvel::StatePtr SingleScreenState::Update(const orvel::Input& input, float dt) {
