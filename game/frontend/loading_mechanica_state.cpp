@@ -58,7 +58,7 @@ void ShowAnimation(orvel::SpriteMorph& morph, const std::string& animation) {
 }  // namespace
 
 LoadingMechanicaState::LoadingMechanicaState(PropertyKey stateName)
-    : orvel::ScreenMorph(stateName),
+    : MenuScreen(stateName, STATE_NAME),
       handler(std::make_shared<ChangeStateButtonEventHandler>()),
       isTutorial(RegistryFlag(KEY_IS_TUTORIAL)),
       isSkirmish(RegistryFlag(KEY_IS_SKIRMISH)) {
@@ -89,7 +89,7 @@ LoadingMechanicaState::LoadingMechanicaState(PropertyKey stateName)
 }
 
 orvel::StatePtr LoadingMechanicaState::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() != 0) {
         return orvel::StatePtr();
     }
@@ -181,21 +181,11 @@ bool LoadingMechanicaState::OnDifficulty(orvel::Morph* morph) {
 void LoadingMechanicaState::Draw() {
     DrawTree(*this);
     if (next) {
-        cursor.Draw();
+        DrawCursor();
     }
 }
 
-PropertyKey LoadingMechanicaState::GetName() const { return STATE_NAME; }
-
-PropertyKey LoadingMechanicaState::GetTypeName() const { return STATE_NAME; }
-
 void LoadingMechanicaState::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
+    MenuScreen::UnloadTextures();
     next.reset();
-}
-
-void LoadingMechanicaState::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
 }

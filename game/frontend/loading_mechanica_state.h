@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/ui/screen_morph.h"
-#include "game/frontend/mouse_cursor.h"
+#include "game/frontend/menu_screen.h"
 
 class ChangeStateButtonEventHandler;
 
@@ -17,19 +16,16 @@ class ChangeStateButtonEventHandler;
 // When the level cannot be built the machine has said why; the screen then
 // goes "Back" to the screen that chose the level (or, without that trigger,
 // to the game's first screen) instead of trying again every frame.
-class LoadingMechanicaState : public orvel::ScreenMorph {
+class LoadingMechanicaState : public MenuScreen {
 public:
     explicit LoadingMechanicaState(PropertyKey stateName);
 
     orvel::StatePtr Update(const orvel::Input& input, float dt) override;
     using orvel::ScreenMorph::Update;
     void Draw() override;
-    PropertyKey GetName() const override;
-    PropertyKey GetTypeName() const override;
     // Dropping the textures also drops the built level, which the next
     // update after the display returns builds again.
     void UnloadTextures() override;
-    void ReloadTextures() override;
 
     // The click of "Cadet", "Veteran" and "Hero".
     bool OnDifficulty(orvel::Morph* morph);
@@ -53,5 +49,4 @@ private:
     float transitionTime = 0.0f;
     bool isTutorial = false;
     bool isSkirmish = false;
-    MouseCursor cursor;
 };

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <allegro.h>
 
+#include <vector>
+
 #include "engine/core/colour.h"
 #include "engine/core/input.h"
 #include "engine/ui/current_gl_font.h"
@@ -23,9 +25,8 @@ const float VERSION_X = 20.0f;
 // is given, so the text's top goes one font height above it. A font taller
 // than the line would otherwise hang off the bottom of the screen.
 const float VERSION_FOOT_Y = 15.0f;
-const uint8_t HIGHLIGHT_DIMMED = 3;
 
-const PropertyKey BUTTONS[] = {
+const std::vector<PropertyKey> BUTTONS = {
     PropertyKey("Skirmish"), PropertyKey("Play"), PropertyKey("Tutorial"), PropertyKey("Help"),
     PropertyKey("Credits"),  PropertyKey("Quit"), PropertyKey("Options"),
 };
@@ -33,23 +34,13 @@ const PropertyKey BUTTONS[] = {
 }  // namespace
 
 MainMenuState::MainMenuState()
-    : orvel::ScreenMorph(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, SCREEN_FILE);
-    for (const PropertyKey& name : BUTTONS) {
-        orvel::Morph* button = FindChild(name);
-        if (button == nullptr) {
-            continue;
-        }
-        if (HasTriggerFor(*this, name)) {
-            button->SetEventHandler(handler);
-        } else {
-            button->SetHighlightState(HIGHLIGHT_DIMMED);
-        }
-    }
+    ConnectTriggerButtons(BUTTONS, handler);
 }
 
 orvel::StatePtr MainMenuState::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() > 0) {
         return orvel::StatePtr();
     }
@@ -74,19 +65,5 @@ void MainMenuState::Draw() {
                           VERSION_TEXT);
         glPopAttrib();
     }
-    cursor.Draw();
-}
-
-PropertyKey MainMenuState::GetName() const { return STATE_NAME; }
-
-PropertyKey MainMenuState::GetTypeName() const { return STATE_NAME; }
-
-void MainMenuState::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void MainMenuState::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }

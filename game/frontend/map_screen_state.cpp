@@ -65,7 +65,7 @@ orvel::Morph& RequireChild(const orvel::Morph& parent, PropertyKey name) {
 }  // namespace
 
 MapScreenState::MapScreenState()
-    : orvel::ScreenMorph(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, FOLDER + "MapScreen.txt");
     orvel::Morph& map = RequireChild(*this, MAP_MORPH);
     const int highest = HighestLevelReached();
@@ -125,7 +125,7 @@ void MapScreenState::SetUpThumbnail(orvel::Morph& map, int level, int highest, b
 }
 
 orvel::StatePtr MapScreenState::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() != 0) {
         return orvel::StatePtr();
     }
@@ -152,21 +152,7 @@ orvel::StatePtr MapScreenState::Update(const orvel::Input& input, float dt) {
 
 void MapScreenState::Draw() {
     DrawTree(*this);
-    cursor.Draw();
-}
-
-PropertyKey MapScreenState::GetName() const { return STATE_NAME; }
-
-PropertyKey MapScreenState::GetTypeName() const { return STATE_NAME; }
-
-void MapScreenState::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void MapScreenState::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }
 
 bool MapScreenState::OnLevelClicked(orvel::Morph* morph) {

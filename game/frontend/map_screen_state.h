@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/ui/screen_morph.h"
-#include "game/frontend/mouse_cursor.h"
+#include "game/frontend/menu_screen.h"
 
 class ChangeStateButtonEventHandler;
 
@@ -18,7 +17,7 @@ const int CAMPAIGN_LEVEL_COUNT = 17;
 // level writes "TARNMOORE_CurrentLevel" to the registry and fires "Level"
 // followed by its number. Enter, Space, Right and the "Forward" button play
 // the highest level reached; Escape, Left and Backspace go "Back".
-class MapScreenState : public orvel::ScreenMorph {
+class MapScreenState : public MenuScreen {
 public:
     // Throws ExceptionGeneral when the cutscene or cross-scale list does not
     // hold one entry per level.
@@ -27,10 +26,6 @@ public:
     orvel::StatePtr Update(const orvel::Input& input, float dt) override;
     using orvel::ScreenMorph::Update;
     void Draw() override;
-    PropertyKey GetName() const override;
-    PropertyKey GetTypeName() const override;
-    void UnloadTextures() override;
-    void ReloadTextures() override;
 
     // The click of "Forward" and of every level that can be chosen.
     bool OnLevelClicked(orvel::Morph* morph);
@@ -43,6 +38,5 @@ private:
     orvel::StatePtr PlayLevel(int level);
 
     std::shared_ptr<ChangeStateButtonEventHandler> handler;
-    MouseCursor cursor;
     float blinkTime = 0.0f;
 };

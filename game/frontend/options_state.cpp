@@ -19,7 +19,6 @@ namespace {
 const PropertyKey STATE_NAME("TARNMOORE_STATE_Options");
 const char SCREEN_FILE[] = "resources/Options/Options.txt";
 const PropertyKey PANEL("OptionsMenu");
-const uint8_t HIGHLIGHT_DIMMED = 3;
 
 const PropertyKey TOGGLES[] = {PropertyKey("Music"), PropertyKey("SoundEffects"),
                                PropertyKey("MagnetToggle"), PropertyKey("MagnetHoldDown")};
@@ -41,7 +40,7 @@ bool Outlined(PropertyKey name) {
 }  // namespace
 
 OptionsState::OptionsState()
-    : orvel::ScreenMorph(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, SCREEN_FILE);
     for (const PropertyKey& name : TOGGLES) {
         orvel::Morph* toggle = FindChild(name);
@@ -54,23 +53,13 @@ OptionsState::OptionsState()
                              std::make_shared<ToggleHandler>(this, &OptionsState::OnToggle, toggle));
     }
     ShowSettingToggles(*this);
-    for (const PropertyKey& trigger : {TRIGGER_BACK, TRIGGER_FORWARD, TRIGGER_SKIP}) {
-        orvel::Morph* button = FindChild(trigger);
-        if (button == nullptr) {
-            continue;
-        }
-        if (HasTriggerFor(*this, trigger)) {
-            button->SetEventHandler(handler);
-        } else {
-            button->SetHighlightState(HIGHLIGHT_DIMMED);
-        }
-    }
+    ConnectTriggerButtons({TRIGGER_BACK, TRIGGER_FORWARD, TRIGGER_SKIP}, handler);
 }
 
 OptionsState::~OptionsState() { TrySaveSettings(); }
 
 orvel::StatePtr OptionsState::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() > 0) {
         return orvel::StatePtr();
     }
@@ -90,21 +79,7 @@ void OptionsState::Draw() {
             }
         }
     }
-    cursor.Draw();
-}
-
-PropertyKey OptionsState::GetName() const { return STATE_NAME; }
-
-PropertyKey OptionsState::GetTypeName() const { return STATE_NAME; }
-
-void OptionsState::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void OptionsState::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }
 
 bool OptionsState::OnToggle(orvel::Morph* morph) { return ToggleSetting(morph); }

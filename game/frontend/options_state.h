@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/ui/screen_morph.h"
-#include "game/frontend/mouse_cursor.h"
+#include "game/frontend/menu_screen.h"
 
 class ChangeStateButtonEventHandler;
 
@@ -13,7 +12,7 @@ class ChangeStateButtonEventHandler;
 // machine's triggers of their names (shown half visible and inert when the
 // machine does not hold the trigger for this screen). Escape, Left and
 // Backspace go "Back". The settings file is written when the screen goes.
-class OptionsState : public orvel::ScreenMorph {
+class OptionsState : public MenuScreen {
 public:
     // Throws ExceptionGeneral when the screen file lacks a switch.
     OptionsState();
@@ -23,15 +22,10 @@ public:
     orvel::StatePtr Update(const orvel::Input& input, float dt) override;
     using orvel::ScreenMorph::Update;
     void Draw() override;
-    PropertyKey GetName() const override;
-    PropertyKey GetTypeName() const override;
-    void UnloadTextures() override;
-    void ReloadTextures() override;
 
     // The click of a settings switch.
     bool OnToggle(orvel::Morph* morph);
 
 private:
     std::shared_ptr<ChangeStateButtonEventHandler> handler;
-    MouseCursor cursor;
 };

@@ -32,7 +32,7 @@ typedef orvel::LambdaEventHandler<PauseMenu> ButtonHandler;
 }  // namespace
 
 PauseMenu::PauseMenu(const std::weak_ptr<orvel::State>& game)
-    : orvel::ScreenMorph(STATE_NAME),
+    : MenuScreen(STATE_NAME),
       game(game),
       handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, SCREEN_FILE);
@@ -50,7 +50,7 @@ PauseMenu::PauseMenu(const std::weak_ptr<orvel::State>& game)
 }
 
 orvel::StatePtr PauseMenu::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     SleepPumpingMessages(1);
     return orvel::ScreenMorph::Update(input, dt);
 }
@@ -58,21 +58,7 @@ orvel::StatePtr PauseMenu::Update(const orvel::Input& input, float dt) {
 void PauseMenu::Draw() {
     DrawTree(*this);
     DrawPanelHover(FindChild(PANEL));
-    cursor.Draw();
-}
-
-PropertyKey PauseMenu::GetName() const { return STATE_NAME; }
-
-PropertyKey PauseMenu::GetTypeName() const { return STATE_NAME; }
-
-void PauseMenu::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void PauseMenu::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }
 
 bool PauseMenu::OnButton(orvel::Morph* morph) {

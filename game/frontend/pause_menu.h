@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/ui/screen_morph.h"
-#include "game/frontend/mouse_cursor.h"
+#include "game/frontend/menu_screen.h"
 
 class ChangeStateButtonEventHandler;
 
@@ -16,7 +15,7 @@ class ChangeStateButtonEventHandler;
 // ("Music", "SoundEffects", "MagnetToggle", "MagnetHoldDown") and
 // "Tutorial" and "ResetTutorial" change the settings at once. The level
 // writes the settings file when it ends.
-class PauseMenu : public orvel::ScreenMorph {
+class PauseMenu : public MenuScreen {
 public:
     // `game` is the paused level, which owns this menu.
     explicit PauseMenu(const std::weak_ptr<orvel::State>& game);
@@ -24,10 +23,6 @@ public:
     orvel::StatePtr Update(const orvel::Input& input, float dt) override;
     using orvel::ScreenMorph::Update;
     void Draw() override;
-    PropertyKey GetName() const override;
-    PropertyKey GetTypeName() const override;
-    void UnloadTextures() override;
-    void ReloadTextures() override;
 
     // The click of every button of the menu.
     bool OnButton(orvel::Morph* morph);
@@ -35,5 +30,4 @@ public:
 private:
     std::weak_ptr<orvel::State> game;
     std::shared_ptr<ChangeStateButtonEventHandler> handler;
-    MouseCursor cursor;
 };

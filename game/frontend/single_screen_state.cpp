@@ -11,29 +11,18 @@
 namespace {
 
 const PropertyKey STATE_NAME("TARNMOORE_STATE_SingleScreen");
-// The highlight state of a button that leads nowhere: half visible.
-const uint8_t HIGHLIGHT_DIMMED = 3;
 
 }  // namespace
 
 SingleScreenState::SingleScreenState(PropertyKey stateName, const std::string& screenFile)
-    : orvel::ScreenMorph(stateName), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(stateName, STATE_NAME),
+      handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, screenFile);
-    for (const PropertyKey& trigger : {TRIGGER_BACK, TRIGGER_FORWARD, TRIGGER_SKIP}) {
-        orvel::Morph* button = FindChild(trigger);
-        if (button == nullptr) {
-            continue;
-        }
-        if (Leads(trigger)) {
-            button->SetEventHandler(handler);
-        } else {
-            button->SetHighlightState(HIGHLIGHT_DIMMED);
-        }
-    }
+    ConnectTriggerButtons({TRIGGER_BACK, TRIGGER_FORWARD, TRIGGER_SKIP}, handler);
 }
 
 orvel::StatePtr SingleScreenState::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() > 0) {
         return orvel::StatePtr();
     }
@@ -52,21 +41,7 @@ orvel::StatePtr SingleScreenState::Update(const orvel::Input& input, float dt) {
 
 void SingleScreenState::Draw() {
     DrawTree(*this);
-    cursor.Draw();
-}
-
-PropertyKey SingleScreenState::GetName() const { return STATE_NAME; }
-
-PropertyKey SingleScreenState::GetTypeName() const { return STATE_NAME; }
-
-void SingleScreenState::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void SingleScreenState::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }
 
 bool SingleScreenState::Leads(PropertyKey trigger) const { return HasTriggerFor(*this, trigger); }

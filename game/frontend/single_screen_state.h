@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ui/screen_morph.h"
-#include "game/frontend/mouse_cursor.h"
+#include "game/frontend/menu_screen.h"
 
 class ChangeStateButtonEventHandler;
 
@@ -14,7 +13,7 @@ class ChangeStateButtonEventHandler;
 // screen is shown half visible and does nothing. Keys do the same as the
 // buttons: Left or Backspace "Back", Escape "Skip", Enter, Space, F1 or
 // Right "Forward".
-class SingleScreenState : public orvel::ScreenMorph {
+class SingleScreenState : public MenuScreen {
 public:
     // `stateName` is the name the machine knows this screen by; `screenFile`
     // the screen file to show.
@@ -23,15 +22,10 @@ public:
     orvel::StatePtr Update(const orvel::Input& input, float dt) override;
     using orvel::ScreenMorph::Update;
     void Draw() override;
-    PropertyKey GetName() const override;
-    PropertyKey GetTypeName() const override;
-    void UnloadTextures() override;
-    void ReloadTextures() override;
 
 private:
     bool Leads(PropertyKey trigger) const;
     orvel::StatePtr Leave(PropertyKey trigger);
 
     std::shared_ptr<ChangeStateButtonEventHandler> handler;
-    MouseCursor cursor;
 };

@@ -206,7 +206,7 @@ bool AirshipRangeEventHandler::Handle(orvel::Morph* morph, PropertyKey event,
 }
 
 SkirmishMenu::SkirmishMenu()
-    : orvel::ScreenMorph(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, SCREEN_FILE);
 
     levelList = std::make_shared<LevelListMorph>(GetSpriteCacheManager(), LINE_HEIGHT);
@@ -357,7 +357,7 @@ void SkirmishMenu::ShowForward() {
 }
 
 orvel::StatePtr SkirmishMenu::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() != 0) {
         return orvel::StatePtr();
     }
@@ -377,19 +377,5 @@ void SkirmishMenu::Draw() {
     if (back != nullptr && back->IsMouseInside()) {
         orvel::DrawScreenRectAlpha(back->GetRect(), BACK_OUTLINE);
     }
-    cursor.Draw();
-}
-
-PropertyKey SkirmishMenu::GetName() const { return STATE_NAME; }
-
-PropertyKey SkirmishMenu::GetTypeName() const { return STATE_NAME; }
-
-void SkirmishMenu::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void SkirmishMenu::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }

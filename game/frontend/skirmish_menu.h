@@ -4,8 +4,7 @@
 
 #include "engine/fuzzy/fuzzy_context.h"
 #include "engine/ui/event_handler.h"
-#include "engine/ui/screen_morph.h"
-#include "game/frontend/mouse_cursor.h"
+#include "game/frontend/menu_screen.h"
 
 class ChangeStateButtonEventHandler;
 class LevelListMorph;
@@ -31,7 +30,7 @@ private:
 // reads it and where the screen finds it when it is opened again.
 // "Forward" starts the selected level when it is unlocked; "Back" and
 // Escape, Left or Backspace return.
-class SkirmishMenu : public orvel::ScreenMorph {
+class SkirmishMenu : public MenuScreen {
 public:
     static const char SCREEN_FILE[];  // "resources/Skirmish/SkirmishMenu.txt"
 
@@ -41,10 +40,6 @@ public:
     orvel::StatePtr Update(const orvel::Input& input, float dt) override;
     using orvel::ScreenMorph::Update;
     void Draw() override;
-    PropertyKey GetName() const override;
-    PropertyKey GetTypeName() const override;
-    void UnloadTextures() override;
-    void ReloadTextures() override;
 
     // The click of every control and button.
     bool OnClick(orvel::Morph* morph);
@@ -67,5 +62,4 @@ private:
     // The selection for which "Forward" was last set up; none at first.
     bool forwardShown = false;
     unsigned shownSelection = 0;
-    MouseCursor cursor;
 };

@@ -93,7 +93,7 @@ void Advance(orvel::ParametricHolder& holder, float dt) {
 
 StatsScreenState::StatsScreenState(PropertyKey stateName, const std::string& screenFile,
                                    float totalFillTime, const orvel::PropertiesPtr& barPositions)
-    : orvel::ScreenMorph(stateName),
+    : MenuScreen(stateName, STATE_NAME),
       positions(barPositions),
       sprites(std::make_shared<orvel::SpriteManager>()),
       handler(std::make_shared<ChangeStateButtonEventHandler>()),
@@ -149,7 +149,7 @@ bool StatsScreenState::OnForward(orvel::Morph* morph) {
 }
 
 orvel::StatePtr StatsScreenState::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() > 0) {
         return orvel::StatePtr();
     }
@@ -181,7 +181,7 @@ void StatsScreenState::Draw() {
     }
     DrawRow(PropertyKey(TOTAL_ROW), PropertyKey(), PropertyKey(), true, fraction);
     glPopAttrib();
-    cursor.Draw();
+    DrawCursor();
 }
 
 void StatsScreenState::DrawRow(PropertyKey row, PropertyKey goodType, PropertyKey badType,
@@ -226,18 +226,12 @@ void StatsScreenState::DrawSide(const orvel::PointF& place, int side, int32_t lo
     plotter.Draw(bar.gotShown, numberX, y);
 }
 
-PropertyKey StatsScreenState::GetName() const { return STATE_NAME; }
-
-PropertyKey StatsScreenState::GetTypeName() const { return STATE_NAME; }
-
 void StatsScreenState::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
+    MenuScreen::UnloadTextures();
     sprites->UnloadTextures();
-    cursor.UnloadTextures();
 }
 
 void StatsScreenState::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
+    MenuScreen::ReloadTextures();
     sprites->ReloadTextures();
-    cursor.ReloadTextures();
 }

@@ -8,8 +8,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/sprites/sprite_manager.h"
 #include "engine/ui/number_plotter.h"
-#include "engine/ui/screen_morph.h"
-#include "game/frontend/mouse_cursor.h"
+#include "game/frontend/menu_screen.h"
 
 class ChangeStateButtonEventHandler;
 class UnitStats;
@@ -24,7 +23,7 @@ class UnitStats;
 // defines them for this screen. After a skirmish ("isSkirmishMode") going on
 // fires "Skirmish" when the machine defines it, so that the player returns
 // to the skirmish setup rather than to the campaign.
-class StatsScreenState : public orvel::ScreenMorph {
+class StatsScreenState : public MenuScreen {
 public:
     // `screenFile` names the screen file; the bar and digit pictures are
     // taken from its folder.
@@ -35,8 +34,6 @@ public:
     orvel::StatePtr Update(const orvel::Input& input, float dt) override;
     using orvel::ScreenMorph::Update;
     void Draw() override;
-    PropertyKey GetName() const override;
-    PropertyKey GetTypeName() const override;
     void UnloadTextures() override;
     void ReloadTextures() override;
 
@@ -58,7 +55,6 @@ private:
     orvel::SpritePtr bars[SHADE_COUNT];
     orvel::SpritePtr digits[SHADE_COUNT];
     std::shared_ptr<ChangeStateButtonEventHandler> handler;
-    MouseCursor cursor;
     orvel::ParametricHolder fill;
     orvel::ParametricHolder totalFill;
     float typeScale = 0.0f;

@@ -38,7 +38,7 @@ PropertyKey TutorialName(int level) {
 }  // namespace
 
 TutorialMenu::TutorialMenu()
-    : orvel::ScreenMorph(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, SCREEN_FILE);
     const int highest =
         orvel::GlobalProperties().GetProperties(KEY_SETTINGS)->GetInt(KEY_HIGHEST_TUTORIAL);
@@ -87,7 +87,7 @@ bool TutorialMenu::OnButton(orvel::Morph* morph) {
 }
 
 orvel::StatePtr TutorialMenu::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() != 0) {
         return orvel::StatePtr();
     }
@@ -106,19 +106,5 @@ void TutorialMenu::Draw() {
     if (back != nullptr && back->IsMouseInside()) {
         orvel::DrawScreenRectAlpha(back->GetRect(), orvel::MakeColour(140, 101, 33, 255));
     }
-    cursor.Draw();
-}
-
-PropertyKey TutorialMenu::GetName() const { return STATE_NAME; }
-
-PropertyKey TutorialMenu::GetTypeName() const { return STATE_NAME; }
-
-void TutorialMenu::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void TutorialMenu::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/ui/screen_morph.h"
-#include "game/frontend/mouse_cursor.h"
+#include "game/frontend/menu_screen.h"
 
 class ChangeStateButtonEventHandler;
 
@@ -16,17 +15,13 @@ const int TUTORIAL_LEVEL_COUNT = 4;
 // number to "TARNMOORE_CurrentLevel", sets "isTutorialLevel" and fires the
 // button's name; "Back" (button, Escape, Left or Backspace) clears
 // "isTutorialLevel".
-class TutorialMenu : public orvel::ScreenMorph {
+class TutorialMenu : public MenuScreen {
 public:
     TutorialMenu();
 
     orvel::StatePtr Update(const orvel::Input& input, float dt) override;
     using orvel::ScreenMorph::Update;
     void Draw() override;
-    PropertyKey GetName() const override;
-    PropertyKey GetTypeName() const override;
-    void UnloadTextures() override;
-    void ReloadTextures() override;
 
     // The click of every button that can be chosen.
     bool OnButton(orvel::Morph* morph);
@@ -35,5 +30,4 @@ private:
     void EnableButton(orvel::Morph& button);
 
     std::shared_ptr<ChangeStateButtonEventHandler> handler;
-    MouseCursor cursor;
 };

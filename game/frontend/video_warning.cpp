@@ -32,7 +32,7 @@ typedef orvel::LambdaEventHandler<VideoWarning> HelpHandler;
 }  // namespace
 
 VideoWarning::VideoWarning()
-    : orvel::ScreenMorph(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
     orvel::LoadScreen(this, SCREEN_FILE);
     for (const PropertyKey& name : BUTTONS) {
         orvel::Morph* button = FindChild(name);
@@ -50,7 +50,7 @@ VideoWarning::VideoWarning()
 }
 
 orvel::StatePtr VideoWarning::Update(const orvel::Input& input, float dt) {
-    cursor.Track(input);
+    TrackCursor(input);
     if (GetTransitionCount() > 0) {
         return orvel::StatePtr();
     }
@@ -64,21 +64,7 @@ orvel::StatePtr VideoWarning::Update(const orvel::Input& input, float dt) {
 void VideoWarning::Draw() {
     DrawTree(*this);
     DrawPanelHover(FindChild(PANEL));
-    cursor.Draw();
-}
-
-PropertyKey VideoWarning::GetName() const { return STATE_NAME; }
-
-PropertyKey VideoWarning::GetTypeName() const { return STATE_NAME; }
-
-void VideoWarning::UnloadTextures() {
-    orvel::ScreenMorph::UnloadTextures();
-    cursor.UnloadTextures();
-}
-
-void VideoWarning::ReloadTextures() {
-    orvel::ScreenMorph::ReloadTextures();
-    cursor.ReloadTextures();
+    DrawCursor();
 }
 
 bool VideoWarning::OnHelp(orvel::Morph* morph) {

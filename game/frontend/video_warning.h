@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/ui/screen_morph.h"
-#include "game/frontend/mouse_cursor.h"
+#include "game/frontend/menu_screen.h"
 
 class ChangeStateButtonEventHandler;
 
@@ -16,7 +15,7 @@ extern const char SUPPORT_PAGE[];
 // Left and Backspace by "Quit"); "Help" ends the program and opens the
 // support page in the user's browser. Without a browser the program still
 // ends and nothing else happens.
-class VideoWarning : public orvel::ScreenMorph {
+class VideoWarning : public MenuScreen {
 public:
     // Throws ExceptionGeneral when the screen file lacks a button.
     VideoWarning();
@@ -24,15 +23,10 @@ public:
     orvel::StatePtr Update(const orvel::Input& input, float dt) override;
     using orvel::ScreenMorph::Update;
     void Draw() override;
-    PropertyKey GetName() const override;
-    PropertyKey GetTypeName() const override;
-    void UnloadTextures() override;
-    void ReloadTextures() override;
 
     // The click of "Help".
     bool OnHelp(orvel::Morph* morph);
 
 private:
     std::shared_ptr<ChangeStateButtonEventHandler> handler;
-    MouseCursor cursor;
 };
