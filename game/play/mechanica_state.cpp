@@ -418,13 +418,11 @@ void MechanicaState::Pause() {
 orvel::StatePtr MechanicaState::GameOverStep(float dt) {
     gameOverCountdown -= dt;
     if (gameOverCountdown <= 0.0f) {
-        if (badFactoryBody == nullptr) {
+        if (outcome > 0) {
             const bool tutorial = RegistryFlag(orvel::GlobalProperties(), KEY_IS_TUTORIAL_LEVEL);
             return LeaveLevel(tutorial ? TRIGGER_TUTORIAL_WIN : TRIGGER_WIN);
         }
-        if (goodFactoryBody == nullptr) {
-            return LeaveLevel(TRIGGER_LOSE);
-        }
+        return LeaveLevel(TRIGGER_LOSE);
     }
     FeedMusic();
     return orvel::StatePtr();
@@ -519,11 +517,11 @@ void MechanicaState::HandBackAirships() {
 }
 
 orvel::StatePtr MechanicaState::TestEndOfLevel() {
-    if (badFactoryBody == nullptr && outcome > 0) {
+    if (outcome > 0) {
         RecordProgress();
         ShowGameOver(BANNER_WON);
         EndLevel();
-    } else if (goodFactoryBody == nullptr && outcome < 0) {
+    } else if (outcome < 0) {
         ShowGameOver(BANNER_LOST);
         EndLevel();
     } else {
@@ -560,6 +558,9 @@ void MechanicaState::RecordProgress() {
     hud->GetGameOver()->SetPosition(SCREEN_WIDTH / 2.0f, BANNER_BELOW_BADGE_Y);
 }
 
+// The match is decided by the frame in which a factory falls. When both fall
+// in the same frame side 2's fall wins, whichever the frame heard of first:
+// banner, progress and trigger all follow the outcome.
 void MechanicaState::OnWatchedEvent(orvel::Watched* watched) {
     if (goodFactoryBody != nullptr && watched == static_cast<orvel::Watched*>(goodFactoryBody)) {
         goodFactoryBody = nullptr;
@@ -571,7 +572,7 @@ void MechanicaState::OnWatchedEvent(orvel::Watched* watched) {
                watched == static_cast<orvel::Watched*>(badFactoryBody)) {
         badFactoryBody = nullptr;
         badFactory = nullptr;
-        if (outcome == 0) {
+        if (!gameOver) {
             outcome = 1;
         }
     } else if (hoveredBody != nullptr && watched == static_cast<orvel::Watched*>(hoveredBody)) {

@@ -58,7 +58,8 @@ public:
     void ReloadTextures() override;
     PropertyKey GetName() const override;
 
-    // A factory body's event is its destruction: the first decides the match.
+    // A factory body's event is its destruction: the first decides the match,
+    // except that side 2's fall in the same frame as side 1's wins it.
     void OnWatchedEvent(orvel::Watched* watched) override;
     void OnWatchedGoingAway(orvel::Watched* watched) override;
 
