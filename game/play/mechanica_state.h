@@ -101,7 +101,10 @@ public:
     ComponentBody* GetHoveredBody() const { return hoveredBody; }
     // Side 1's purchases of the last frame, for the purse.
     const std::vector<PurchaseRecord>& GetPurchaseRecords() const { return purchaseRecords; }
-    const PurchaseGroups& GetPurchaseGroups() const { return purchaseGroups; }
+    // The groups that a side's computer buys from.
+    const PurchaseGroups& GetPurchaseGroups(int team) const {
+        return purchaseGroups[team < 0 ? 1 : 0];
+    }
     const ComputerBuyer& GetComputerBuyer(int team) const { return buyers[team < 0 ? 1 : 0]; }
     bool IsEnemyBuying() const { return enemyBuy; }
 
@@ -186,7 +189,8 @@ private:
     FactoryComponent* goodFactory = nullptr;
     FactoryComponent* badFactory = nullptr;
     float purchaseTimePerUnit[2] = {};
-    PurchaseGroups purchaseGroups;
+    // Side 1's first.
+    PurchaseGroups purchaseGroups[2];
     ComputerBuyer buyers[2];
     bool enemyBuy = true;
     std::vector<PurchaseRecord> purchaseRecords;
