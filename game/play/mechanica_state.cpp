@@ -81,6 +81,7 @@ const char SKIRMISH_PURCHASE_GROUPS[] = "resources/Skirmish/purchasegroups.txt";
 
 const int KEY_F1 = 47;
 const int KEY_ESCAPE = 59;
+const int LEFT_BUTTON = 1;
 
 // Seconds between a factory's fall and the end of the level, and the time
 // the music takes to fade out meanwhile.
@@ -345,6 +346,11 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     if (tutorialDialog->IsShowing()) {
         if (oggPlayer) {
             oggPlayer->StopStream();
+        }
+        // A click that closes the box is the box's: on a slow machine the
+        // box has gone while the button is still down.
+        if ((input.GetMouseButtons() & LEFT_BUTTON) != 0) {
+            hintClickHeld = true;
         }
         tutorialDialog->Update(input, dt);
         if (magnetSound && magnetSound->IsPlaying()) {

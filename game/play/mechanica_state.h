@@ -211,6 +211,9 @@ private:
     MagnetComponent* magnet = nullptr;
     ComponentBody* hoveredBody = nullptr;
     bool mouseSteeringBlocked = true;
+    // The left button went down while a hint showed and has not come up
+    // since.
+    bool hintClickHeld = false;
     bool magnetOn = false;
     bool thrusting = false;
     bool magnetToggle = true;
