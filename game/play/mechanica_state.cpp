@@ -16,6 +16,7 @@
 #include "game/play/minimap.h"
 #include "game/play/play_field.h"
 #include "game/play/tutorial_component.h"
+#include "game/units/components/ai_component.h"
 #include "game/units/components/goto_component.h"
 #include "game/units/unit_event.h"
 #include "game/units/unit_message.h"
@@ -46,6 +47,7 @@ const PropertyKey TRIGGER_HELP("Help");
 
 const PropertyKey FACTORY_COMPONENT("FactoryComponent");
 const PropertyKey GOTO_COMPONENT("GotoComponent");
+const PropertyKey AI_COMPONENT("AIComponent");
 const PropertyKey ENGINEER("Engineer");
 const PropertyKey GOOD_AIRSHIP("GoodAirShip");
 const PropertyKey GOOD_AIRSHIP_AI("GoodAirShip_AI");
@@ -282,18 +284,38 @@ void MechanicaState::KeepFactory(const PlacedObject& object, ComponentBody* body
 // so the level's capabilities are in the registry before that. Each level
 // starts from its own: one without any lets the opponent do everything,
 // whatever the level before allowed. Cadets meet an opponent that leaves
-// its flak trucks where they stand.
+// its flak trucks where they stand. The level's own set stays as the level
+// gives it, because the difficulty read here may still be the one of the
+// level before (see BriefPilots).
 void MechanicaState::PublishCapabilities() {
     orvel::Attributes& registry = orvel::GlobalProperties();
     if (!level.aiCapabilities) {
         registry.Erase(KEY_AI_CAPABILITIES);
         return;
     }
+    const orvel::PropertiesPtr capabilities =
+        std::make_shared<orvel::Properties>(*level.aiCapabilities);
     if (registry.Contains(KEY_DIFFICULTY) && registry.GetInt(KEY_DIFFICULTY) == 0) {
-        level.aiCapabilities->SetBool(PropertyKey("carryFlakTruckOffensively"), false);
-        level.aiCapabilities->SetBool(PropertyKey("carryFlakTruckDefensively"), false);
+        capabilities->SetBool(PropertyKey("carryFlakTruckOffensively"), false);
+        capabilities->SetBool(PropertyKey("carryFlakTruckDefensively"), false);
     }
-    registry[KEY_AI_CAPABILITIES] = level.aiCapabilities;
+    registry[KEY_AI_CAPABILITIES] = capabilities;
+}
+
+// The loading screen builds the level before the player chooses the
+// difficulty, so on the first frame the capabilities are published again
+// with the difficulty chosen, and the airships already made learn them.
+void MechanicaState::BriefPilots() {
+    PublishCapabilities();
+    const AICapabilities capabilities = AICapabilities::FromRegistry();
+    for (const ComponentBodyPtr& airship : {goodAirship, badAirship}) {
+        if (!airship) {
+            continue;
+        }
+        if (auto* pilot = static_cast<AIComponent*>(airship->GetComponent(AI_COMPONENT))) {
+            pilot->SetCapabilities(capabilities);
+        }
+    }
 }
 
 ComponentBodyPtr MechanicaState::SpawnAirship(PropertyKey type, int team, float x) {
@@ -338,6 +360,7 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     mouseY = input.GetMouseY();
     if (!firstFrameDone) {
         ApplyDifficultyModifiers();
+        BriefPilots();
         firstFrameDone = true;
     }
     if (paused) {
