@@ -185,6 +185,7 @@ void MechanicaState::LoadLevel() {
     level = ReadLevelFile(mode.levelFolder, mode.isSkirmishMode);
     scenery.reset(new PlayFieldScenery(level, *spriteManager));
     levelWidth = scenery->GetLevelWidth();
+    CheckGroundFitsTiles(level, levelWidth);
     const std::shared_ptr<orvel::TerrainBody> terrain = BuildLevelGround(*world, level, levelWidth);
     terrainBody = terrain.get();
     terrainBody->AddWatcher(this);

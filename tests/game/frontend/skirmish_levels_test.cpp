@@ -7,6 +7,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "game/play/level_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -76,6 +77,26 @@ TEST_F(SkirmishLevelsTest, ABrokenUserLevelIsLeftOutWithAMessage) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("\"Broken\""), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("left out"), std::string::npos) << problems[0];
+}
+
+// The list reads no further into a user level than a level can reach: one
+// larger than any level is left out by its size, unread.
+TEST_F(SkirmishLevelsTest, AUserLevelLargerThanAnyLevelIsLeftOutUnread) {
+    Write("extra levels/Ridge/level.txt", GOOD_LEVEL);
+    std::string huge = "list int nodeHeights {\n";
+    while (huge.size() <= MAX_LEVEL_FILE_BYTES) {
+        huge += "40\n";
+    }
+    Write("extra levels/Huge/level.txt", huge + "}\n");
+    const std::vector<SkirmishLevelEntry> entries = SkirmishLevelEntries(0, Extra(), problems);
+    ASSERT_EQ(entries.size(), 15u);
+    EXPECT_EQ(entries[13].name, "Ridge");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("\"Huge\" in"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("left out"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("larger than " + std::to_string(MAX_LEVEL_FILE_BYTES)),
+              std::string::npos)
+        << problems[0];
 }
 
 }  // namespace
