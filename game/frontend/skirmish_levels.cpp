@@ -3,7 +3,7 @@
 #include <boost/filesystem.hpp>
 
 #include "engine/core/exception.h"
-#include "engine/core/property_file.h"
+#include "game/play/level_file.h"
 #include "platform/data_folder.h"
 
 const char EXTRA_LEVELS_FOLDER[] = "extra levels";
@@ -53,7 +53,7 @@ void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& e
         }
         const std::string name = it->path().filename().string();
         try {
-            orvel::LoadPropertyFile(levelFile.string());
+            ParseLevelFile(levelFile.string());
         } catch (const orvel::Exception& failure) {
             problems.push_back("The level \"" + name + "\" in \"" + folder +
                                "\" is left out: " + failure.What());

@@ -4,6 +4,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
+#include "engine/resources/resource.h"
 
 const PropertyKey STATIC_FACTORY("Static_Factory");
 
@@ -137,13 +138,24 @@ private:
     std::string place;
 };
 
-orvel::PropertiesPtr ParseFile(const std::string& path) {
-    try {
-        return orvel::LoadPropertyFile(path);
-    } catch (const orvel::ExceptionSyntax& error) {
-        KeyReader::FailIn(path,
-                          "line " + std::to_string(error.GetLine()) + ": " + error.GetMessage());
+// A number as "%g" prints it: 0.5 reads 0.5, 1e30 reads 1e+30.
+std::string NumberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    return text;
+}
+
+// The file's text, read no further than one byte past the largest level.
+std::string ReadBoundedText(const std::string& path) {
+    const orvel::IStreamPtr stream = orvel::OpenResource(path);
+    std::string text(MAX_LEVEL_FILE_BYTES + 1, '\0');
+    stream->read(&text[0], std::streamsize(text.size()));
+    text.resize(size_t(stream->gcount()));
+    if (text.size() > MAX_LEVEL_FILE_BYTES) {
+        KeyReader::FailIn(path, "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) +
+                                    " bytes, more than any level needs.");
     }
+    return text;
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {
@@ -162,9 +174,41 @@ std::vector<std::string> TileNames(const KeyReader& reader, const std::string& f
     return names;
 }
 
+void ReadScrollRatio(const KeyReader& reader, LevelFile& level) {
+    if (!reader.Has(KEY_MIDGROUND_SCROLL_RATIO)) {
+        return;
+    }
+    level.midgroundScrollRatio = reader.Float(KEY_MIDGROUND_SCROLL_RATIO);
+    if (!(level.midgroundScrollRatio >= 0.0f)) {
+        reader.Fail(KeyReader::Quoted(KEY_MIDGROUND_SCROLL_RATIO) + " must be 0 or more, not " +
+                    NumberText(level.midgroundScrollRatio) + ".");
+    }
+}
+
+// The spacing is read first: it bounds the nodes that a level can use, and
+// those are counted before any is read.
 void ReadTerrain(const KeyReader& reader, LevelFile& level) {
-    level.nodeHeights =
-        reader.Ints(*reader.List(KEY_NODE_HEIGHTS), KeyReader::Quoted(KEY_NODE_HEIGHTS));
+    level.nodeSpacing = reader.Int(KEY_NODE_SPACING);
+    if (level.nodeSpacing <= 0) {
+        reader.Fail(KeyReader::Quoted(KEY_NODE_SPACING) + " must be above 0, not " +
+                    std::to_string(level.nodeSpacing) + ".");
+    }
+    if (level.nodeSpacing > MAX_LEVEL_WIDTH) {
+        reader.Fail(KeyReader::Quoted(KEY_NODE_SPACING) + " of " +
+                    std::to_string(level.nodeSpacing) +
+                    " pixels is wider than the widest level, " + std::to_string(MAX_LEVEL_WIDTH) +
+                    " pixels.");
+    }
+    const orvel::AnyVectorPtr nodes = reader.List(KEY_NODE_HEIGHTS);
+    const size_t usable = size_t(MAX_LEVEL_WIDTH / level.nodeSpacing) + 1;
+    if (nodes->Size() > usable) {
+        reader.Fail(KeyReader::Quoted(KEY_NODE_HEIGHTS) + " holds " +
+                    std::to_string(nodes->Size()) + " nodes; at a " +
+                    KeyReader::Quoted(KEY_NODE_SPACING) + " of " +
+                    std::to_string(level.nodeSpacing) + " a level uses at most " +
+                    std::to_string(usable) + ".");
+    }
+    level.nodeHeights = reader.Ints(*nodes, KeyReader::Quoted(KEY_NODE_HEIGHTS));
     if (level.nodeHeights.size() < 2) {
         reader.Fail(KeyReader::Quoted(KEY_NODE_HEIGHTS) + " needs at least two nodes.");
     }
@@ -176,11 +220,11 @@ void ReadTerrain(const KeyReader& reader, LevelFile& level) {
                         " pixels high; heights run from 0 to " + std::to_string(PLAY_HEIGHT) + ".");
         }
     }
-    level.nodeSpacing = reader.Int(KEY_NODE_SPACING);
-    if (level.nodeSpacing <= 0) {
-        reader.Fail(KeyReader::Quoted(KEY_NODE_SPACING) + " must be above 0, not " +
-                    std::to_string(level.nodeSpacing) + ".");
-    }
+}
+
+// The pixels from the first node to the last.
+int64_t GroundSpan(const LevelFile& level) {
+    return int64_t(level.nodeHeights.size() - 1) * level.nodeSpacing;
 }
 
 int TeamOfName(const std::string& name) {
@@ -193,8 +237,21 @@ int TeamOfName(const std::string& name) {
     return TEAM_NONE;
 }
 
+// An object must stand where the player can reach it: within the ground's
+// span, between the bottom of the play field and its top.
+void CheckInsideLevel(const KeyReader& reader, const PlacedObject& object, int64_t span) {
+    const float x = object.matrix[12];
+    const float y = object.matrix[13];
+    if (x >= 0.0f && x <= float(span) && y >= 0.0f && y <= float(PLAY_HEIGHT)) {
+        return;
+    }
+    reader.Fail("the object at (" + NumberText(x) + ", " + NumberText(y) +
+                ") lies outside the level, which runs from (0, 0) to (" + std::to_string(span) +
+                ", " + std::to_string(PLAY_HEIGHT) + ").");
+}
+
 PlacedObject ReadPlacedObject(const std::string& path, const orvel::Properties& entry,
-                              size_t index) {
+                              size_t index, int64_t span) {
     const KeyReader reader(
         path, entry,
         KeyReader::Quoted(KEY_PLACED_OBJECTS) + " entry " + std::to_string(index + 1) + ": ");
@@ -217,6 +274,7 @@ PlacedObject ReadPlacedObject(const std::string& path, const orvel::Properties& 
                     std::to_string(matrix.size()) + ".");
     }
     std::copy(matrix.begin(), matrix.end(), object.matrix);
+    CheckInsideLevel(reader, object, span);
     return object;
 }
 
@@ -249,8 +307,8 @@ void ReadPlacedObjects(const KeyReader& reader, LevelFile& level) {
         for (size_t i = 0; i < entries->Size(); ++i) {
             const boost::any& entry = reader.Element(*entries, i, orvel::PROPERTY_STRUCT,
                                                      KeyReader::Quoted(KEY_PLACED_OBJECTS));
-            level.placedObjects.push_back(
-                ReadPlacedObject(level.path, *boost::any_cast<orvel::PropertiesPtr>(entry), i));
+            level.placedObjects.push_back(ReadPlacedObject(
+                level.path, *boost::any_cast<orvel::PropertiesPtr>(entry), i, GroundSpan(level)));
         }
     }
     level.goodFactory = FindFactory(level.path, level.placedObjects, TEAM_GOOD, TEAM_GOOD_NAME);
@@ -305,11 +363,21 @@ void ReadSideTwo(const KeyReader& reader, bool skirmishMode, LevelFile& level) {
 
 }  // namespace
 
+orvel::PropertiesPtr ParseLevelFile(const std::string& path) {
+    const std::string text = ReadBoundedText(path);
+    try {
+        return orvel::ParsePropertyString(text, path);
+    } catch (const orvel::ExceptionSyntax& error) {
+        KeyReader::FailIn(path,
+                          "line " + std::to_string(error.GetLine()) + ": " + error.GetMessage());
+    }
+}
+
 LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode) {
     LevelFile level;
     level.folder = folder;
     level.path = InFolder(folder, LEVEL_FILE_NAME);
-    level.properties = ParseFile(level.path);
+    level.properties = ParseLevelFile(level.path);
     const KeyReader reader(level.path, *level.properties, "");
 
     if (reader.Has(KEY_MUSIC)) {
@@ -323,9 +391,7 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode) {
     }
     level.foreground = TileNames(reader, folder, KEY_FOREGROUND);
     level.midground = TileNames(reader, folder, KEY_MIDGROUND);
-    if (reader.Has(KEY_MIDGROUND_SCROLL_RATIO)) {
-        level.midgroundScrollRatio = reader.Float(KEY_MIDGROUND_SCROLL_RATIO);
-    }
+    ReadScrollRatio(reader, level);
     ReadTerrain(reader, level);
     ReadPlacedObjects(reader, level);
     level.goodPurchaseMenu = ReadPurchaseMenu(level.path, reader, KEY_GOOD_PURCHASE_MENU);
@@ -334,8 +400,30 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode) {
     return level;
 }
 
+void CheckGroundFitsTiles(const LevelFile& level, uint32_t levelWidth) {
+    if (levelWidth > uint32_t(MAX_LEVEL_WIDTH)) {
+        KeyReader::FailIn(level.path, "the " + KeyReader::Quoted(KEY_FOREGROUND) +
+                                          " tiles make the level " + std::to_string(levelWidth) +
+                                          " pixels wide; the widest level is " +
+                                          std::to_string(MAX_LEVEL_WIDTH) + " pixels.");
+    }
+    const int64_t span = GroundSpan(level);
+    if (span >= int64_t(levelWidth) && span - level.nodeSpacing < int64_t(levelWidth)) {
+        return;
+    }
+    KeyReader::FailIn(level.path, KeyReader::Quoted(KEY_NODE_SPACING) + " of " +
+                                      std::to_string(level.nodeSpacing) +
+                                      " does not fit the tiles: the " +
+                                      std::to_string(level.nodeHeights.size()) + " nodes span " +
+                                      std::to_string(span) + " pixels and the " +
+                                      KeyReader::Quoted(KEY_FOREGROUND) + " tiles " +
+                                      std::to_string(levelWidth) +
+                                      "; the last node must lie at the tiles' right end or less "
+                                      "than one spacing beyond it.");
+}
+
 std::vector<std::vector<int>> ReadPurchaseGroupsFile(const std::string& path) {
-    const orvel::PropertiesPtr file = ParseFile(path);
+    const orvel::PropertiesPtr file = ParseLevelFile(path);
     return ReadPurchaseGroups(KeyReader(path, *file, ""));
 }
 

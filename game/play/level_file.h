@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,12 +67,32 @@ struct LevelFile {
 // The object type of the building that makes a side's units.
 extern const PropertyKey STATIC_FACTORY;
 
+// The largest level file: the widest level with a node every pixel, its
+// objects and its comments stay far below it. A larger file is refused
+// unread, so that no file can hold the game up or fill its memory.
+const size_t MAX_LEVEL_FILE_BYTES = size_t(1) << 20;
+
+// Parses a level file (or another file of the levels' form) that is at most
+// MAX_LEVEL_FILE_BYTES long, reading no further than that. Throws
+// orvel::ExceptionGeneral naming the file when it is longer or its syntax is
+// broken; orvel::ExceptionFileNotFound when it is missing.
+orvel::PropertiesPtr ParseLevelFile(const std::string& path);
+
 // Reads and checks "level.txt" of a level folder. Throws orvel::ExceptionGeneral
 // naming the file and the key for every missing, mistyped or out-of-range
-// value, for a level without exactly one factory per side and for a midground
-// too narrow for its scroll ratio; orvel::ExceptionFileNotFound when the file
-// is missing.
+// value, for a level without exactly one factory per side, for terrain of
+// more nodes or a wider spacing than the widest level (MAX_LEVEL_WIDTH) can
+// use, for an object placed outside the level the terrain spans and for a
+// negative midground scroll ratio; orvel::ExceptionFileNotFound when the
+// file is missing.
 LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode);
+
+// Checks the level's ground against the width of its foreground tiles
+// (pixels), which are drawn to follow the nodes: the last node must lie at
+// the tiles' right end or less than one spacing beyond it, and the tiles
+// may be no wider than MAX_LEVEL_WIDTH. Throws orvel::ExceptionGeneral
+// naming the file and the key.
+void CheckGroundFitsTiles(const LevelFile& level, uint32_t levelWidth);
 
 // Reads the purchase groups of a property file whose one key is
 // "purchaseGroups" (the skirmish groups), checked like a level's.

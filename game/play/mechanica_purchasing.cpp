@@ -84,17 +84,23 @@ void MechanicaState::StockFactory(FactoryComponent& factory, const PurchaseMenu&
     }
 }
 
-// In skirmish a group that side 2 cannot wholly buy is left out.
+// Each side draws from its own groups, priced at its own factory. In
+// skirmish a group that the side cannot wholly buy is left out, so each
+// side's own unit switches decide what its computer buys.
 void MechanicaState::SetUpPurchaseGroups() {
-    for (const std::vector<int>& group : level.purchaseGroups) {
-        const bool offered = std::all_of(group.begin(), group.end(), [this](int product) {
-            return badFactory->CanBuy(product);
-        });
-        if (mode.isSkirmishMode && !offered) {
-            continue;
+    FactoryComponent* const factories[2] = {goodFactory, badFactory};
+    for (int side = 0; side < 2; ++side) {
+        const FactoryComponent& factory = *factories[side];
+        for (const std::vector<int>& group : level.purchaseGroups) {
+            const bool offered = std::all_of(group.begin(), group.end(), [&factory](int product) {
+                return factory.CanBuy(product);
+            });
+            if (mode.isSkirmishMode && !offered) {
+                continue;
+            }
+            purchaseGroups[side].groups.push_back(group);
+            purchaseGroups[side].costs.push_back(GroupCost(factory, group));
         }
-        purchaseGroups.groups.push_back(group);
-        purchaseGroups.costs.push_back(GroupCost(*badFactory, group));
     }
 }
 
@@ -126,7 +132,7 @@ void MechanicaState::HandleGoodPurchases(const orvel::Input& input, float dt) {
     const int control = mode.goodPurchaseControl;
     if (control == 0) {
         buyers[0].Update(
-            *goodFactory, purchaseGroups, purchaseTimePerUnit[0], dt, true,
+            *goodFactory, purchaseGroups[0], purchaseTimePerUnit[0], dt, true,
             [this](int product, int32_t spent) { RecordPurchase(product, spent); },
             UnitsOnField(TEAM_GOOD));
         return;
@@ -175,7 +181,7 @@ void MechanicaState::HandleBadPurchases(const orvel::Input& input, float dt) {
     }
     if (mode.badPurchaseControl == 0) {
         if (enemyBuy) {
-            buyers[1].Update(*badFactory, purchaseGroups, purchaseTimePerUnit[1], dt, false,
+            buyers[1].Update(*badFactory, purchaseGroups[1], purchaseTimePerUnit[1], dt, false,
                              nullptr, UnitsOnField(TEAM_BAD));
         }
         return;

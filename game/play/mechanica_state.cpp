@@ -16,6 +16,7 @@
 #include "game/play/minimap.h"
 #include "game/play/play_field.h"
 #include "game/play/tutorial_component.h"
+#include "game/units/components/ai_component.h"
 #include "game/units/components/goto_component.h"
 #include "game/units/unit_event.h"
 #include "game/units/unit_message.h"
@@ -46,6 +47,7 @@ const PropertyKey TRIGGER_HELP("Help");
 
 const PropertyKey FACTORY_COMPONENT("FactoryComponent");
 const PropertyKey GOTO_COMPONENT("GotoComponent");
+const PropertyKey AI_COMPONENT("AIComponent");
 const PropertyKey ENGINEER("Engineer");
 const PropertyKey GOOD_AIRSHIP("GoodAirShip");
 const PropertyKey GOOD_AIRSHIP_AI("GoodAirShip_AI");
@@ -81,6 +83,7 @@ const char SKIRMISH_PURCHASE_GROUPS[] = "resources/Skirmish/purchasegroups.txt";
 
 const int KEY_F1 = 47;
 const int KEY_ESCAPE = 59;
+const int LEFT_BUTTON = 1;
 
 // Seconds between a factory's fall and the end of the level, and the time
 // the music takes to fade out meanwhile.
@@ -182,6 +185,7 @@ void MechanicaState::LoadLevel() {
     level = ReadLevelFile(mode.levelFolder, mode.isSkirmishMode);
     scenery.reset(new PlayFieldScenery(level, *spriteManager));
     levelWidth = scenery->GetLevelWidth();
+    CheckGroundFitsTiles(level, levelWidth);
     const std::shared_ptr<orvel::TerrainBody> terrain = BuildLevelGround(*world, level, levelWidth);
     terrainBody = terrain.get();
     terrainBody->AddWatcher(this);
@@ -281,18 +285,38 @@ void MechanicaState::KeepFactory(const PlacedObject& object, ComponentBody* body
 // so the level's capabilities are in the registry before that. Each level
 // starts from its own: one without any lets the opponent do everything,
 // whatever the level before allowed. Cadets meet an opponent that leaves
-// its flak trucks where they stand.
+// its flak trucks where they stand. The level's own set stays as the level
+// gives it, because the difficulty read here may still be the one of the
+// level before (see BriefPilots).
 void MechanicaState::PublishCapabilities() {
     orvel::Attributes& registry = orvel::GlobalProperties();
     if (!level.aiCapabilities) {
         registry.Erase(KEY_AI_CAPABILITIES);
         return;
     }
+    const orvel::PropertiesPtr capabilities =
+        std::make_shared<orvel::Properties>(*level.aiCapabilities);
     if (registry.Contains(KEY_DIFFICULTY) && registry.GetInt(KEY_DIFFICULTY) == 0) {
-        level.aiCapabilities->SetBool(PropertyKey("carryFlakTruckOffensively"), false);
-        level.aiCapabilities->SetBool(PropertyKey("carryFlakTruckDefensively"), false);
+        capabilities->SetBool(PropertyKey("carryFlakTruckOffensively"), false);
+        capabilities->SetBool(PropertyKey("carryFlakTruckDefensively"), false);
     }
-    registry[KEY_AI_CAPABILITIES] = level.aiCapabilities;
+    registry[KEY_AI_CAPABILITIES] = capabilities;
+}
+
+// The loading screen builds the level before the player chooses the
+// difficulty, so on the first frame the capabilities are published again
+// with the difficulty chosen, and the airships already made learn them.
+void MechanicaState::BriefPilots() {
+    PublishCapabilities();
+    const AICapabilities capabilities = AICapabilities::FromRegistry();
+    for (const ComponentBodyPtr& airship : {goodAirship, badAirship}) {
+        if (!airship) {
+            continue;
+        }
+        if (auto* pilot = static_cast<AIComponent*>(airship->GetComponent(AI_COMPONENT))) {
+            pilot->SetCapabilities(capabilities);
+        }
+    }
 }
 
 ComponentBodyPtr MechanicaState::SpawnAirship(PropertyKey type, int team, float x) {
@@ -337,6 +361,7 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     mouseY = input.GetMouseY();
     if (!firstFrameDone) {
         ApplyDifficultyModifiers();
+        BriefPilots();
         firstFrameDone = true;
     }
     if (paused) {
@@ -345,6 +370,11 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     if (tutorialDialog->IsShowing()) {
         if (oggPlayer) {
             oggPlayer->StopStream();
+        }
+        // A click that closes the box is the box's: on a slow machine the
+        // box has gone while the button is still down.
+        if ((input.GetMouseButtons() & LEFT_BUTTON) != 0) {
+            hintClickHeld = true;
         }
         tutorialDialog->Update(input, dt);
         if (magnetSound && magnetSound->IsPlaying()) {
@@ -418,13 +448,11 @@ void MechanicaState::Pause() {
 orvel::StatePtr MechanicaState::GameOverStep(float dt) {
     gameOverCountdown -= dt;
     if (gameOverCountdown <= 0.0f) {
-        if (badFactoryBody == nullptr) {
+        if (outcome > 0) {
             const bool tutorial = RegistryFlag(orvel::GlobalProperties(), KEY_IS_TUTORIAL_LEVEL);
             return LeaveLevel(tutorial ? TRIGGER_TUTORIAL_WIN : TRIGGER_WIN);
         }
-        if (goodFactoryBody == nullptr) {
-            return LeaveLevel(TRIGGER_LOSE);
-        }
+        return LeaveLevel(TRIGGER_LOSE);
     }
     FeedMusic();
     return orvel::StatePtr();
@@ -519,11 +547,11 @@ void MechanicaState::HandBackAirships() {
 }
 
 orvel::StatePtr MechanicaState::TestEndOfLevel() {
-    if (badFactoryBody == nullptr && outcome > 0) {
+    if (outcome > 0) {
         RecordProgress();
         ShowGameOver(BANNER_WON);
         EndLevel();
-    } else if (goodFactoryBody == nullptr && outcome < 0) {
+    } else if (outcome < 0) {
         ShowGameOver(BANNER_LOST);
         EndLevel();
     } else {
@@ -560,6 +588,9 @@ void MechanicaState::RecordProgress() {
     hud->GetGameOver()->SetPosition(SCREEN_WIDTH / 2.0f, BANNER_BELOW_BADGE_Y);
 }
 
+// The match is decided by the frame in which a factory falls. When both fall
+// in the same frame side 2's fall wins, whichever the frame heard of first:
+// banner, progress and trigger all follow the outcome.
 void MechanicaState::OnWatchedEvent(orvel::Watched* watched) {
     if (goodFactoryBody != nullptr && watched == static_cast<orvel::Watched*>(goodFactoryBody)) {
         goodFactoryBody = nullptr;
@@ -571,7 +602,7 @@ void MechanicaState::OnWatchedEvent(orvel::Watched* watched) {
                watched == static_cast<orvel::Watched*>(badFactoryBody)) {
         badFactoryBody = nullptr;
         badFactory = nullptr;
-        if (outcome == 0) {
+        if (!gameOver) {
             outcome = 1;
         }
     } else if (hoveredBody != nullptr && watched == static_cast<orvel::Watched*>(hoveredBody)) {

@@ -58,7 +58,8 @@ public:
     void ReloadTextures() override;
     PropertyKey GetName() const override;
 
-    // A factory body's event is its destruction: the first decides the match.
+    // A factory body's event is its destruction: the first decides the match,
+    // except that side 2's fall in the same frame as side 1's wins it.
     void OnWatchedEvent(orvel::Watched* watched) override;
     void OnWatchedGoingAway(orvel::Watched* watched) override;
 
@@ -100,7 +101,10 @@ public:
     ComponentBody* GetHoveredBody() const { return hoveredBody; }
     // Side 1's purchases of the last frame, for the purse.
     const std::vector<PurchaseRecord>& GetPurchaseRecords() const { return purchaseRecords; }
-    const PurchaseGroups& GetPurchaseGroups() const { return purchaseGroups; }
+    // The groups that a side's computer buys from.
+    const PurchaseGroups& GetPurchaseGroups(int team) const {
+        return purchaseGroups[team < 0 ? 1 : 0];
+    }
     const ComputerBuyer& GetComputerBuyer(int team) const { return buyers[team < 0 ? 1 : 0]; }
     bool IsEnemyBuying() const { return enemyBuy; }
 
@@ -111,6 +115,7 @@ private:
     ComponentBodyPtr SpawnUnit(PropertyKey type, int team, const orvel::Matrix4& matrix);
     void KeepFactory(const PlacedObject& object, ComponentBody* body);
     void PublishCapabilities();
+    void BriefPilots();
     ComponentBodyPtr SpawnAirship(PropertyKey type, int team, float x);
     void SetUpPurchaseMenus();
     void StockFactory(FactoryComponent& factory, const PurchaseMenu& menu, int team);
@@ -185,7 +190,8 @@ private:
     FactoryComponent* goodFactory = nullptr;
     FactoryComponent* badFactory = nullptr;
     float purchaseTimePerUnit[2] = {};
-    PurchaseGroups purchaseGroups;
+    // Side 1's first.
+    PurchaseGroups purchaseGroups[2];
     ComputerBuyer buyers[2];
     bool enemyBuy = true;
     std::vector<PurchaseRecord> purchaseRecords;
@@ -206,6 +212,9 @@ private:
     MagnetComponent* magnet = nullptr;
     ComponentBody* hoveredBody = nullptr;
     bool mouseSteeringBlocked = true;
+    // The left button went down while a hint showed and has not come up
+    // since.
+    bool hintClickHeld = false;
     bool magnetOn = false;
     bool thrusting = false;
     bool magnetToggle = true;

@@ -8,6 +8,10 @@ const int SCREEN_HEIGHT = 600;
 const int MINIMAP_HEIGHT = 100;
 const int PLAY_HEIGHT = SCREEN_HEIGHT - MINIMAP_HEIGHT;
 
+// The widest level: the minimap shows the whole level across the screen at
+// MINIMAP_HEIGHT / PLAY_HEIGHT of its size.
+const int MAX_LEVEL_WIDTH = SCREEN_WIDTH * PLAY_HEIGHT / MINIMAP_HEIGHT;
+
 // Pixels per world unit: level files and object definitions are in pixels,
 // the physics world in world units.
 const float WORLD_SCALE = 30.0f;

@@ -57,6 +57,8 @@ public:
     // Seconds of game time since the magnet last held something.
     float GetIdleTime() const { return idleTime; }
     const AICapabilities& GetCapabilities() const { return capabilities; }
+    // What the pilot may do from now on, when it changes after loading.
+    void SetCapabilities(const AICapabilities& value) { capabilities = value; }
     const AIWeights& GetWeights() const { return weights; }
     const FuzzySteering& GetSteering() const { return steering; }
 

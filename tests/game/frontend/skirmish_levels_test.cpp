@@ -7,6 +7,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "game/play/level_file.h"
 #include "platform/data_folder.h"
 #include "tests/support/temp_folder.h"
 
@@ -90,6 +91,26 @@ TEST_F(SkirmishLevelsTest, UserLevelsAreFoundInTheFolderTheGameWasStartedFrom) {
     EXPECT_TRUE(boost::filesystem::equivalent(entries[13].folder, Extra() + "/Ridge"))
         << entries[13].folder;
     EXPECT_TRUE(problems.empty());
+}
+
+// The list reads no further into a user level than a level can reach: one
+// larger than any level is left out by its size, unread.
+TEST_F(SkirmishLevelsTest, AUserLevelLargerThanAnyLevelIsLeftOutUnread) {
+    Write("extra levels/Ridge/level.txt", GOOD_LEVEL);
+    std::string huge = "list int nodeHeights {\n";
+    while (huge.size() <= MAX_LEVEL_FILE_BYTES) {
+        huge += "40\n";
+    }
+    Write("extra levels/Huge/level.txt", huge + "}\n");
+    const std::vector<SkirmishLevelEntry> entries = SkirmishLevelEntries(0, Extra(), problems);
+    ASSERT_EQ(entries.size(), 15u);
+    EXPECT_EQ(entries[13].name, "Ridge");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("\"Huge\" in"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("left out"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("larger than " + std::to_string(MAX_LEVEL_FILE_BYTES)),
+              std::string::npos)
+        << problems[0];
 }
 
 }  // namespace

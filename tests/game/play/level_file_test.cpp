@@ -46,7 +46,7 @@ TEST(LevelFileTest, ReadsEveryKeyOfAValidLevel) {
     EXPECT_EQ(bad.team, TEAM_BAD);
     EXPECT_EQ(bad.type, STATIC_FACTORY);
     EXPECT_EQ(bad.priority, 0);
-    EXPECT_FLOAT_EQ(bad.matrix[12], 1400.0f);
+    EXPECT_FLOAT_EQ(bad.matrix[12], 900.0f);
     EXPECT_FLOAT_EQ(bad.matrix[13], 40.0f);
     EXPECT_EQ(level.goodPurchaseMenu, PurchaseMenu({1, 1, 1, 0, 0, 0, 1}));
     EXPECT_TRUE(level.enemyAirship);
@@ -106,7 +106,7 @@ struct BrokenCase {
 TEST(LevelFileTest, BrokenLevelsGiveAClearErrorNamingFileAndKey) {
     TempFolder folder;
     const std::string factories =
-        LevelText::Factory("team_good", 200) + LevelText::Factory("team_bad", 1400);
+        LevelText::Factory("team_good", 200) + LevelText::Factory("team_bad", 900);
     const BrokenCase cases[] = {
         {"no foreground", "foreground", "", "\"foreground\" is missing."},
         {"no midground", "midground", "", "\"midground\" is missing."},
@@ -165,6 +165,116 @@ TEST(LevelFileTest, BrokenLevelsGiveAClearErrorNamingFileAndKey) {
     };
     for (const BrokenCase& c : cases) {
         EXPECT_EQ(ErrorOf(LevelText().Set(c.key, c.section).Text()), Expected(c.message)) << c.what;
+    }
+}
+
+// A placed object at the given position row, as the file writes it.
+std::string ObjectAt(const std::string& type, const std::string& x, const std::string& y) {
+    return "{\nstring teamName: \"team_bad\"\nstring type: \"" + type +
+           "\"\nlist float matrix {\n1\n0\n0\n0\n0\n1\n0\n0\n0\n0\n1\n0\n" + x + "\n" + y +
+           "\n0\n1\n}\n}\n";
+}
+
+std::string Nodes(size_t count) {
+    std::string text = "list int nodeHeights {\n";
+    for (size_t i = 0; i < count; ++i) {
+        text += "40\n";
+    }
+    return text + "}\n";
+}
+
+// Levels that read but could not be played: objects that the player can
+// never reach, ground that no longer matches its pictures, more terrain
+// than any level can use, a midground scrolling backwards.
+TEST(LevelFileTest, UnplayableLevelsAreRefusedNamingFileAndKey) {
+    TempFolder folder;
+    const std::string good = LevelText::Factory("team_good", 200);
+    const BrokenCase cases[] = {
+        {"factory far away", "placedObjects",
+         "list struct placedObjects {\n" + good + ObjectAt("Static_Factory", "1e30", "1e30") + "}\n",
+         "\"placedObjects\" entry 2: the object at (1e+30, 1e+30) lies outside the level, which "
+         "runs from (0, 0) to (1200, 500)."},
+        {"object left of the level", "placedObjects",
+         "list struct placedObjects {\n" + good + LevelText::Factory("team_bad", 900) +
+             ObjectAt("Tank", "-1", "40") + "}\n",
+         "\"placedObjects\" entry 3: the object at (-1, 40) lies outside the level, which runs "
+         "from (0, 0) to (1200, 500)."},
+        {"object beyond the right end", "placedObjects",
+         "list struct placedObjects {\n" + good + ObjectAt("Static_Factory", "1201", "40") + "}\n",
+         "\"placedObjects\" entry 2: the object at (1201, 40) lies outside the level, which runs "
+         "from (0, 0) to (1200, 500)."},
+        {"object above the sky", "placedObjects",
+         "list struct placedObjects {\n" + good + ObjectAt("Static_Factory", "900", "501") + "}\n",
+         "\"placedObjects\" entry 2: the object at (900, 501) lies outside the level, which runs "
+         "from (0, 0) to (1200, 500)."},
+        {"widest spacing", "nodeSpacing", "int nodeSpacing: 2147483647\n",
+         "\"nodeSpacing\" of 2147483647 pixels is wider than the widest level, 4000 pixels."},
+        {"too many nodes", "nodeHeights", Nodes(12),
+         "\"nodeHeights\" holds 12 nodes; at a \"nodeSpacing\" of 400 a level uses at most 11."},
+        {"negative scroll ratio", "midgroundScrollRatio", "float midgroundScrollRatio: -0.5\n",
+         "\"midgroundScrollRatio\" must be 0 or more, not -0.5."},
+    };
+    for (const BrokenCase& c : cases) {
+        EXPECT_EQ(ErrorOf(LevelText().Set(c.key, c.section).Text()), Expected(c.message)) << c.what;
+    }
+    // At a spacing of one pixel the widest level uses 4001 nodes.
+    LevelText fine;
+    fine.Set("nodeSpacing", "int nodeSpacing: 1\n")
+        .Set("nodeHeights", Nodes(4001))
+        .Set("placedObjects", "list struct placedObjects {\n" + good +
+                                  LevelText::Factory("team_bad", 3900) + "}\n");
+    EXPECT_EQ(ErrorOf(fine.Text()), "no error");
+    EXPECT_EQ(ErrorOf(fine.Set("nodeHeights", Nodes(4002)).Text()),
+              Expected("\"nodeHeights\" holds 4002 nodes; at a \"nodeSpacing\" of 1 a level uses "
+                       "at most 4001."));
+}
+
+// A file larger than any level is refused without being read to its end.
+TEST(LevelFileTest, AFileLargerThanAnyLevelIsRefused) {
+    TempFolder folder;
+    const std::string text = LevelText().Set("nodeHeights", Nodes(500000)).Text();
+    ASSERT_GT(text.size(), MAX_LEVEL_FILE_BYTES);
+    EXPECT_EQ(ErrorOf(text), Expected("the file is larger than " +
+                                      std::to_string(MAX_LEVEL_FILE_BYTES) +
+                                      " bytes, more than any level needs."));
+}
+
+// The ground's nodes must end at the foreground's right end, or less than a
+// spacing beyond it: the tiles are drawn to follow the nodes.
+TEST(LevelFileTest, TheGroundMustFitTheTiles) {
+    struct Case {
+        const char* what;
+        int nodes;
+        int spacing;
+        uint32_t width;
+        std::string message;  // empty when the ground fits
+    };
+    const Case cases[] = {
+        {"to the pixel", 81, 32, 2560, ""},
+        {"less than a spacing beyond", 5, 400, 1500, ""},
+        {"short of the right end", 4, 100, 1024,
+         "\"nodeSpacing\" of 100 does not fit the tiles: the 4 nodes span 300 pixels and the "
+         "\"foreground\" tiles 1024; the last node must lie at the tiles' right end or less than "
+         "one spacing beyond it."},
+        {"a whole spacing beyond", 4, 400, 800,
+         "\"nodeSpacing\" of 400 does not fit the tiles: the 4 nodes span 1200 pixels and the "
+         "\"foreground\" tiles 800; the last node must lie at the tiles' right end or less than "
+         "one spacing beyond it."},
+        {"tiles wider than a level", 161, 32, 5120,
+         "the \"foreground\" tiles make the level 5120 pixels wide; the widest level is 4000 "
+         "pixels."},
+    };
+    for (const Case& c : cases) {
+        LevelFile level;
+        level.path = PATH;
+        level.nodeHeights.assign(size_t(c.nodes), 40);
+        level.nodeSpacing = c.spacing;
+        try {
+            CheckGroundFitsTiles(level, c.width);
+            EXPECT_EQ("", c.message) << c.what;
+        } catch (const orvel::Exception& error) {
+            EXPECT_EQ(error.What(), Expected(c.message)) << c.what;
+        }
     }
 }
 

@@ -19,7 +19,7 @@ public:
         Set("nodeHeights", "list int nodeHeights {\n40\n60\n60\n40\n}\n");
         Set("nodeSpacing", "int nodeSpacing: 400\n");
         Set("placedObjects", "list struct placedObjects {\n" + Factory("team_good", 200) +
-                                 Factory("team_bad", 1400) + "}\n");
+                                 Factory("team_bad", 900) + "}\n");
         Set("goodPurchaseMenu", Menu("goodPurchaseMenu"));
         Set("badPurchaseMenu", Menu("badPurchaseMenu"));
         Set("enemyAirship", "bool enemyAirship: yes\n");

@@ -242,6 +242,66 @@ TEST_F(LevelZeroTest, FirstFactoryToFallDecides) {
     EXPECT_EQ(Fired(), "Win");
 }
 
+// Banner, progress and trigger tell the same end, also when both factories
+// fall in the same frame: side 2's fall wins the level, whichever of the two
+// the frame heard of first.
+TEST_F(LevelZeroTest, BannerProgressAndTriggerAgreeOnEveryFall) {
+    enum Fall { BAD_ONLY, GOOD_ONLY, BOTH_TOGETHER, GOOD_THEN_BAD, BAD_THEN_GOOD };
+    struct Case {
+        Fall fall;
+        const char* name;
+        int banner;
+        const char* trigger;
+        int highestLevelReached;
+    };
+    const Case cases[] = {
+        {BAD_ONLY, "side 2's factory falls", 0, "Win", 1},
+        {GOOD_ONLY, "side 1's factory falls", 1, "Lose", 0},
+        {BOTH_TOGETHER, "both fall together", 0, "Win", 1},
+        {GOOD_THEN_BAD, "side 1's heard first", 0, "Win", 1},
+        {BAD_THEN_GOOD, "side 2's heard first", 0, "Win", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.reset();
+        orvel::GlobalProperties()
+            .GetProperties(PropertyKey("TARNMOORE_Settings"))
+            ->SetInt(PropertyKey("TARNMOORE_HighestLevelReached"), 0);
+        StartLevel();
+        ComponentBody* good = game->GetGoodFactoryBody();
+        ComponentBody* bad = game->GetBadFactoryBody();
+        if (c.fall == BAD_ONLY || c.fall == BOTH_TOGETHER) {
+            Infiltrate(bad, game->GetBadFactory(), TEAM_GOOD);
+        }
+        if (c.fall == GOOD_ONLY || c.fall == BOTH_TOGETHER) {
+            Infiltrate(good, game->GetGoodFactory(), TEAM_BAD);
+        }
+        if (c.fall == GOOD_THEN_BAD) {
+            good->NotifyEvent();
+            bad->NotifyEvent();
+        }
+        if (c.fall == BAD_THEN_GOOD) {
+            bad->NotifyEvent();
+            good->NotifyEvent();
+        }
+        ASSERT_LE(RunToGameOver(400), 400);
+        if (c.fall == BOTH_TOGETHER) {
+            EXPECT_EQ(game->GetGoodFactoryBody(), nullptr);
+            EXPECT_EQ(game->GetBadFactoryBody(), nullptr);
+        }
+        const orvel::SpritePtr& banner = game->GetHud().GetGameOver();
+        EXPECT_EQ(banner->alpha, 1.0f);
+        EXPECT_EQ(banner->GetFrame(), c.banner);
+        EXPECT_EQ(game->GetOutcome(), c.banner == 0 ? 1 : -1);
+        EXPECT_EQ(orvel::GlobalProperties()
+                      .GetProperties(PropertyKey("TARNMOORE_Settings"))
+                      ->GetInt(PropertyKey("TARNMOORE_HighestLevelReached")),
+                  c.highestLevelReached);
+        Run(300);
+        EXPECT_EQ(Fired(), c.trigger);
+    }
+}
+
 TEST_F(LevelZeroTest, DestroyedAirshipGoesBackToItsFactory) {
     EXPECT_FALSE(game->GetGoodFactory()->CanBuy(PRODUCT_AIRSHIP));
     game->GetGoodAirship()->SetAlive(false);

@@ -161,6 +161,18 @@ TEST_F(MechanicaStateTest, LevelThatFailsToLoadLeavesNothingBehind) {
     // At once, in the file.
     ExpectLoadFailsCleanly(LevelText().Set("nodeSpacing", ""), "\"nodeSpacing\" is missing.",
                            sourceFolder);
+    // Once the tiles show how wide the level is: ground that ends short of
+    // the pictures' right end.
+    ExpectLoadFailsCleanly(
+        LevelText()
+            .Set("skyLayer", "")
+            .Set("mountainsLayer", "")
+            .Set("nodeHeights", "list int nodeHeights {\n40\n60\n40\n}\n")
+            .Set("nodeSpacing", "int nodeSpacing: 500\n"),
+        "\"nodeSpacing\" of 500 does not fit the tiles: the 3 nodes span 1000 pixels and the "
+        "\"foreground\" tiles 1024; the last node must lie at the tiles' right end or less than "
+        "one spacing beyond it.",
+        sourceFolder);
     // Late, once the world holds the terrain, both factories and their watcher:
     // an object of a type that nothing defines.
     ExpectLoadFailsCleanly(
@@ -169,7 +181,7 @@ TEST_F(MechanicaStateTest, LevelThatFailsToLoadLeavesNothingBehind) {
             .Set("mountainsLayer", "")
             .Set("placedObjects", "list struct placedObjects {\n" +
                                       LevelText::Factory("team_good", 200) +
-                                      LevelText::Factory("team_bad", 1400) +
+                                      LevelText::Factory("team_bad", 900) +
                                       LevelText::Object("", "Zeppelin", 600, 200) + "}\n"),
         "\"placedObjects\" entry 3: A string could not be found.\nString:Zeppelin\nIn "
         "resources/objectfile.txt",

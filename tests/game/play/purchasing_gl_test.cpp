@@ -80,7 +80,7 @@ TEST_F(PurchasingTest, TheFactoriesOfferTheLevelsMenusWithAThirdAndAHalfOfTheirP
     // The purse's starting money is handed to its display as bags to drop.
     EXPECT_EQ(game->GetMoneyBags().GetFallingCount(), 50u);
     // Side 2's groups cost what their units cost.
-    const PurchaseGroups& groups = game->GetPurchaseGroups();
+    const PurchaseGroups& groups = game->GetPurchaseGroups(TEAM_BAD);
     ASSERT_FALSE(groups.groups.empty());
     EXPECT_EQ(groups.groups[0], (std::vector<int>{0, 0}));
     EXPECT_EQ(groups.costs[0], 2 * COSTS[0]);
@@ -285,6 +285,62 @@ TEST_F(PurchasingTest, AFullFieldStopsTheComputersBuying) {
     buyer.Update(good, groups, 1.0f, 1.0f, false, count, ComputerBuyer::kFieldLimit);
     EXPECT_EQ(good.GetQueue().back(), PRODUCT_AIRSHIP);
     EXPECT_FALSE(good.CanBuy(PRODUCT_AIRSHIP)) << "queued";
+}
+
+// In skirmish each computer side buys by its own unit switches: side 1
+// under the computer, its tanks switched off, side 2's flak trucks switched
+// off. Each side draws only groups that it can buy whole, and side 1 keeps
+// the flak trucks that side 2 may not have.
+TEST_F(PurchasingTest, EachComputerSideInASkirmishBuysByItsOwnSwitches) {
+    game.reset();
+    orvel::Attributes& registry = orvel::GlobalProperties();
+    registry.SetBool(PropertyKey("isSkirmishMode"), true);
+    registry.SetString(PropertyKey("levelPath"), "resources/Level1");
+    registry.SetInt(PropertyKey("goodPurchaseControl"), 0);
+    registry.SetInt(PropertyKey("goodAirshipControl"), CONTROL_MOUSE);
+    registry.SetInt(PropertyKey("badPurchaseControl"), 0);
+    const std::string units[] = {"Infantry", "Tank", "FlakTruck", "Balloon", "AutoGyro", "Buster"};
+    for (const std::string& unit : units) {
+        registry.SetBool(PropertyKey("good" + unit + "Enabled"), unit != "Tank");
+        registry.SetBool(PropertyKey("bad" + unit + "Enabled"), unit != "FlakTruck");
+    }
+    StartLevel();
+    for (const std::string& unit : units) {
+        registry.Erase(PropertyKey("good" + unit + "Enabled"));
+        registry.Erase(PropertyKey("bad" + unit + "Enabled"));
+    }
+    struct Side {
+        int team;
+        FactoryComponent* factory;
+        int kept;  // a product that only this side may buy
+    };
+    const Side sides[] = {{TEAM_GOOD, game->GetGoodFactory(), 3}, {TEAM_BAD, game->GetBadFactory(), 2}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.team);
+        const PurchaseGroups& groups = game->GetPurchaseGroups(side.team);
+        ASSERT_FALSE(groups.groups.empty());
+        bool keeps = false;
+        for (size_t i = 0; i < groups.groups.size(); ++i) {
+            for (int product : groups.groups[i]) {
+                EXPECT_TRUE(side.factory->CanBuy(product)) << "group " << i << " product " << product;
+                keeps = keeps || product == side.kept;
+            }
+            EXPECT_EQ(groups.costs[i], GroupCost(*side.factory, groups.groups[i]));
+        }
+        EXPECT_TRUE(keeps) << "product " << side.kept << " is left out";
+    }
+
+    // Over two minutes with a full purse side 1's computer buys, and never a tank.
+    game->GetGoodFactory()->SetDollars(game->GetGoodFactory()->GetMaxDollars());
+    const int before = Got("Infantry", TEAM_GOOD) + Got("Engineer", TEAM_GOOD) +
+                       Got("FlakTruck", TEAM_GOOD) + Got("BalloonBomb", TEAM_GOOD) +
+                       Got("AutoGyro", TEAM_GOOD) + Got("Buster", TEAM_GOOD);
+    Run(2 * 60 * 60);
+    EXPECT_GT(Got("Infantry", TEAM_GOOD) + Got("Engineer", TEAM_GOOD) + Got("FlakTruck", TEAM_GOOD) +
+                  Got("BalloonBomb", TEAM_GOOD) + Got("AutoGyro", TEAM_GOOD) +
+                  Got("Buster", TEAM_GOOD),
+              before);
+    EXPECT_EQ(Got("Tank", TEAM_GOOD), 0);
 }
 
 }  // namespace

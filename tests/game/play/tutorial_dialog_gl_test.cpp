@@ -176,4 +176,51 @@ TEST_F(TutorialDialogTest, AMissingTextThrows) {
     EXPECT_FALSE(Dialog().IsShowing());
 }
 
+// A click that closes a hint does nothing else, also on a machine slow
+// enough that the box has sunk while the button is still down: Level 1's
+// first hint closed with a click on the minimap at the bottom of the window
+// leaves the airship where it is and shows no marker.
+TEST_F(TutorialDialogTest, TheClickThatClosesAHintDoesNotSteer) {
+    game.reset();
+    SetLevel(1);
+    StartLevel();
+    // The click that started the level comes up.
+    Run(2, [](int i) {
+        ScriptedFrame frame;
+        frame.mouseButtons = i == 0 ? 1 : 0;
+        return frame;
+    });
+    for (int i = 0; i < 600 && !Dialog().IsShowing(); ++i) {
+        Run(1);
+    }
+    RunUntilShown();
+    const orvel::Vector4 start = game->GetGoodAirship()->GetPosition();
+    ScriptedFrame click;
+    click.mouseX = 400;
+    click.mouseY = 580;
+    click.mouseButtons = 1;
+    Run(1, [&](int) { return click; });
+    EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING);
+    // Slow frames of a third of a second each while the button is down.
+    for (int i = 0; i < 3; ++i) {
+        input->frame = click;
+        snapshot->Poll();
+        game->Update(*snapshot, 1.0f / 3.0f);
+    }
+    EXPECT_FALSE(Dialog().IsShowing());
+    click.mouseButtons = 0;
+    Run(180, [&](int) { return click; });
+    EXPECT_EQ(game->GetGotoMarker()->alpha, 0.0f);
+    const orvel::Vector4 end = game->GetGoodAirship()->GetPosition();
+    EXPECT_NEAR(end.x * WORLD_SCALE, start.x * WORLD_SCALE, 10.0f);
+    EXPECT_NEAR(end.y * WORLD_SCALE, start.y * WORLD_SCALE, 10.0f);
+
+    // The next click steers as ever.
+    click.mouseButtons = 1;
+    Run(1, [&](int) { return click; });
+    click.mouseButtons = 0;
+    Run(1, [&](int) { return click; });
+    EXPECT_EQ(game->GetGotoMarker()->alpha, 1.0f);
+}
+
 }  // namespace
