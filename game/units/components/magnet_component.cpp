@@ -40,11 +40,12 @@ std::shared_ptr<orvel::MultiSensorBody> CopySensor(
 
 }  // namespace
 
+// A magnet that goes while it holds units (its airship removed, or its
+// corpse cleared away) drops them as a switched-off magnet does: none stays
+// held and disarmed. Only units still there are held: one that went is
+// forgotten as it went.
 MagnetComponent::~MagnetComponent() {
-    joints.clear();
-    heldBodies.clear();
-    heldWatched.clear();
-    heldMasses.clear();
+    MagnetComponent::Release();
     DisconnectAll();
 }
 

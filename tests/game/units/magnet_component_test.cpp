@@ -239,6 +239,28 @@ TEST_F(MagnetComponentTest, LetsGoOfTheDeadAndTheGone) {
     EXPECT_TRUE(magnet.IsActive());
 }
 
+// A magnet that goes while it holds units (its airship is removed, or its
+// corpse is cleared away) drops them as a switched-off magnet does: they fall
+// and are no longer held.
+TEST_F(MagnetComponentTest, AMagnetThatGoesDropsWhatItHolds) {
+    MagnetComponent& magnet = Hang("BareCrane");
+    auto crate = Stand("Crate", 580.0f);
+    auto heavy = Stand("Heavy", 620.0f);
+    crane->SendMessage(MESSAGE_FIRE);
+    level.RunSeconds(0.1f);
+    ASSERT_EQ(magnet.GetHeldBodies().size(), 2u);
+    crane->SendMessage(MESSAGE_REMOVE);
+    crane.reset();
+    level.RunSeconds(orvel::Mechanica::kStep);
+    for (const auto& unit : cargo) {
+        EXPECT_FALSE(unit->IsMagneted());
+    }
+    // Let go, they fall back to the ground.
+    level.RunSeconds(1.0f);
+    EXPECT_NEAR(crate->GetPosition().y * SCALE, CARGO_Y, 2.0f);
+    EXPECT_NEAR(heavy->GetPosition().y * SCALE, CARGO_Y, 2.0f);
+}
+
 // Inside the field a unit is pulled at the magnet's force per unit of its
 // mass, its weight carried: straight below, it rises at attractForce.
 TEST_F(MagnetComponentTest, PullsUnitsInItsFieldWithoutTheirWeight) {
