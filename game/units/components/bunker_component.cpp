@@ -146,7 +146,8 @@ bool BunkerComponent::OnContact(PhysMaterial*, PhysContact*, orvel::Body* other)
     }
     const PropertyKey type = other->GetObjectName();
     if (std::find(unitTypesFatal.begin(), unitTypesFatal.end(), type) != unitTypesFatal.end()) {
-        if (auto* unit = dynamic_cast<ComponentBody*>(other); unit && unit != fatalUnit) {
+        auto* unit = dynamic_cast<ComponentBody*>(other);
+        if (unit && !unit->IsDead() && unit != fatalUnit) {
             ForgetFatalUnit();
             fatalUnit = unit;
             fatalUnit->AddWatcher(this);
@@ -175,12 +176,13 @@ void BunkerComponent::Update() {
         }
         sensor->ClearSensed();
     }
-    if (fatalUnit && fatalUnit->IsDead() && soldiers > 0) {
+    if (fatalUnit && fatalUnit->IsDead()) {
         const int enemy = GetOwnerTeam() == 1 ? -1 : 1;
         while (soldiers > 0) {
             EnterUnit(enemy, INFANTRY);
         }
-        // Its work is done: a corpse must not also kill the next garrison.
+        // Its work is done, even at an empty bunker: a corpse must not kill
+        // the next garrison.
         ForgetFatalUnit();
     }
 }
