@@ -36,7 +36,14 @@ Mechanica::Mechanica() : world(PhysWorldCreate(nullptr, nullptr)) {
 }
 
 Mechanica::~Mechanica() {
-    bodies.clear();
+    // One body at a time, each after the map has let go of it: a body's
+    // destructor may reach the world (a magnet drops what it holds), and
+    // must find the map whole.
+    while (!bodies.empty()) {
+        std::shared_ptr<Body> dead = std::move(bodies.begin()->second);
+        bodies.erase(bodies.begin());
+        dead.reset();
+    }
     // The SDK world would keep shapes that still have a holder; their
     // wrappers let go of them now and stay empty.
     const std::set<Collision*> remaining = collisions;

@@ -77,6 +77,8 @@ public:
     // Inserts the body; one already present is left as it is. Takes effect
     // at once, also in the middle of a pass.
     void AddBody(const std::shared_ptr<Body>& body);
+    // `body` must exist (the lookup reads its serial number); to ask about a
+    // body that may have been freed, hold it in a BodyLink or watch it.
     bool Contains(const Body* body) const;
     size_t GetBodyCount() const { return bodies.size(); }
     // Appends every body in creation order to `list`; returns how many.

@@ -206,6 +206,47 @@ TEST(MechanicaBodies, DestroyingTheWorldDestroysItsBodiesFirst) {
     EXPECT_EQ(kept->GetPhysBody(), nullptr);
 }
 
+// A body whose destructor asks its world about the bodies around it, as a
+// part that lets go of other bodies does.
+class AskingBody : public ProbeBody {
+public:
+    ~AskingBody() override {
+        for (const Body* other : others) {
+            answers.push_back(GetWorld()->Contains(other));
+        }
+        counts.push_back(GetWorld()->GetBodyCount());
+    }
+    std::vector<const Body*> others;
+    static std::vector<bool> answers;
+    static std::vector<size_t> counts;
+};
+std::vector<bool> AskingBody::answers;
+std::vector<size_t> AskingBody::counts;
+
+// The world lets go of its bodies one at a time, each after it has left the
+// map: what a body's destructor finds there is whole and holds the bodies
+// still to go.
+TEST(MechanicaBodies, DestroyingTheWorldLeavesItWholeForEachBodysDestructor) {
+    AskingBody::answers.clear();
+    AskingBody::counts.clear();
+    {
+        Mechanica world;
+        std::vector<std::shared_ptr<AskingBody>> made;
+        for (int i = 0; i < 4; ++i) {
+            made.push_back(MakeBox<AskingBody>(world, 1, 1, 3.0f * i, 0, 1));
+        }
+        for (const auto& asking : made) {
+            for (const auto& other : made) {
+                if (other != asking && other->GetSerial() > asking->GetSerial()) {
+                    asking->others.push_back(other.get());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(AskingBody::counts, (std::vector<size_t>{3, 2, 1, 0}));
+    EXPECT_EQ(AskingBody::answers, std::vector<bool>(6, true));
+}
+
 TEST(MechanicaBodies, ABodyThatLeavesTheWorldBoxDiesAtTheNextPass) {
     Mechanica world;
     world.SetWorldBox(Vector4(-10, -10, -10), Vector4(10, 10, 10));
