@@ -7,6 +7,7 @@
 #include "engine/physics/mechanica.h"
 #include "engine/sound/sound.h"
 #include "game/units/component_body.h"
+#include "game/units/components/definition_check.h"
 #include "game/units/unit_event.h"
 #include "game/units/unit_message.h"
 #include "game/units/unit_services.h"
@@ -23,8 +24,6 @@ const PropertyKey FLAG_MIN_OFFSET("flagMinOffset");
 const PropertyKey FLAG_MAX_OFFSET("flagMaxOffset");
 const PropertyKey SENSOR_GEOMETRY("SensorGeometry");
 const PropertyKey INFANTRY("Infantry");
-// The object file's name as the other definition errors give it.
-const char* const OBJECT_FILE = "objectFile?";
 
 void LoadTypes(const orvel::Properties& entry, PropertyKey key, std::vector<PropertyKey>& types) {
     if (!entry.HasProperty(key)) {
@@ -39,13 +38,7 @@ void LoadTypes(const orvel::Properties& entry, PropertyKey key, std::vector<Prop
 // A garrison count of the object file. The counts are unsigned, so a
 // negative one would turn into billions of soldiers: it is refused instead.
 uint32_t ReadCount(const orvel::Properties& entry, PropertyKey key, const std::string& object) {
-    const int count = entry.GetInt(key);
-    if (count < 0) {
-        throw orvel::ExceptionGeneral("The bunker " + object + " has a " + key.GetName() + " of " +
-                                      std::to_string(count) +
-                                      "; it must be 0 or more.\nIn file: " + OBJECT_FILE);
-    }
-    return static_cast<uint32_t>(count);
+    return static_cast<uint32_t>(ReadNotNegativeInt(entry, key, "bunker", object));
 }
 
 }  // namespace
