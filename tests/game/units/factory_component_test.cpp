@@ -399,7 +399,8 @@ TEST(FactoryDefinitionTest, RefusesDepositsAndTimesItCannotUse) {
     // The edges that still work: no deposit at all, and short times.
     std::string objects = OBJECTS;
     objects.replace(objects.find("int depositAmount: 5"), 20, "int depositAmount: 0");
-    objects.replace(objects.find("float timeBetweenSpawns: 1"), 26, "float timeBetweenSpawns: 0.01");
+    objects.replace(objects.find("float timeBetweenSpawns: 1"), 26,
+                    "float timeBetweenSpawns: 0.01");
     UnitTestWorld level(objects);
     EXPECT_NO_THROW(level.Make("Depot", 1));
 }
