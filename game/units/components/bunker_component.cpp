@@ -256,16 +256,12 @@ void BunkerComponent::PlaceFlag(const orvel::Matrix4& matrix) {
 }
 
 void BunkerComponent::OnTransform(const orvel::Matrix4& matrix) {
-    if (sensor) {
-        sensor->SetMatrixDirect(matrix);
-    }
+    MoveSensor(sensor, matrix);
     PlaceFlag(matrix);
 }
 
 void BunkerComponent::OnSetPosition(const orvel::Vector4& position) {
-    if (sensor) {
-        sensor->SetPosition(position);
-    }
+    PlaceSensor(sensor, position);
     if (flag) {
         const orvel::Vector4 offset = GetFlagOffset();
         flag->SetPosition(
