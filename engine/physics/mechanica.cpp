@@ -49,8 +49,8 @@ Mechanica::Mechanica() : world(PhysWorldCreate(nullptr, nullptr)) {
 
 Mechanica::~Mechanica() {
     // One body at a time, each after the map has let go of it: a body's
-    // destructor may reach the world (a magnet drops what it holds), and
-    // must find the map whole.
+    // destructor, or a watcher that hears of it, may ask the world about
+    // the other bodies, and must find the map whole.
     while (!bodies.empty()) {
         std::shared_ptr<Body> dead = std::move(bodies.begin()->second);
         bodies.erase(bodies.begin());

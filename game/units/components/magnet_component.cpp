@@ -31,12 +31,11 @@ const int BAD_SIDE = -1;
 
 }  // namespace
 
-// A magnet that goes while it holds units (its airship removed, or its
-// corpse cleared away) drops them as a switched-off magnet does: none stays
-// held and disarmed. Only units still there are held: one that went is
-// forgotten as it went.
 MagnetComponent::~MagnetComponent() {
-    MagnetComponent::Release();
+    joints.clear();
+    heldBodies.clear();
+    heldWatched.clear();
+    heldMasses.clear();
     DisconnectAll();
 }
 
@@ -98,6 +97,10 @@ bool MagnetComponent::HandleMessage(int id, intptr_t data, void*) {
     switch (id) {
     case MESSAGE_STOP:
     case MESSAGE_DIE:
+    // A magnet whose unit leaves the world (an airship's corpse cleared
+    // away, with its magnet switched on again) must not take the units it
+    // holds along, still marked as held and disarmed.
+    case MESSAGE_REMOVE:
         Release();
         return true;
     case MESSAGE_FIRE:
