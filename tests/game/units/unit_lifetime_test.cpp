@@ -268,16 +268,17 @@ protected:
             FateOf(*unit).fate = ending.holder;
         }
         level.RunSeconds(orvel::Mechanica::kStep);
-        // A crate that outlived its crane is no longer held, and a walker
-        // that outlived its slab no longer stands on it.
-        if (std::shared_ptr<ComponentBody> crate = target.lock()) {
-            if (holder.expired()) {
-                EXPECT_FALSE(crate->IsMagneted());
+        // A target that outlived its holder is not held (a crate by its
+        // crane), and a holder that outlived its target no longer stands on
+        // it (a walker on its slab).
+        {
+            const std::shared_ptr<ComponentBody> targetLeft = target.lock();
+            const std::shared_ptr<ComponentBody> holderLeft = holder.lock();
+            if (targetLeft && !holderLeft) {
+                EXPECT_FALSE(targetLeft->IsMagneted());
             }
-        }
-        if (std::shared_ptr<ComponentBody> walker = holder.lock()) {
-            if (pair.linked && target.expired()) {
-                EXPECT_EQ(walker->GetLink(1), 0);
+            if (holderLeft && !targetLeft && pair.linked) {
+                EXPECT_EQ(holderLeft->GetLink(1), 0);
             }
         }
         // The dead lie for their corpse time and are then freed.
