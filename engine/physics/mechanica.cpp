@@ -11,10 +11,22 @@ namespace orvel {
 
 namespace {
 
-// The pair whose contacts the SDK is handing out: ContactBegin sets it,
-// ContactProcess and ContactEnd read it. The SDK handles one pair at a time.
-Body* contactFirst = nullptr;
-Body* contactSecond = nullptr;
+// The world whose step the SDK is running. The contact callbacks carry no
+// user data, so they find the world, and the pair it is handling, here.
+Mechanica* steppingWorld = nullptr;
+
+// Makes a world the stepping one while it lives and then puts back the one
+// before, as a world may be stepped from inside another world's callback.
+class SteppingScope {
+public:
+    explicit SteppingScope(Mechanica* world) : outer(steppingWorld) { steppingWorld = world; }
+    ~SteppingScope() { steppingWorld = outer; }
+    SteppingScope(const SteppingScope&) = delete;
+    SteppingScope& operator=(const SteppingScope&) = delete;
+
+private:
+    Mechanica* const outer;
+};
 
 // The world whose debug outlines are being drawn, for its scale.
 const Mechanica* drawingWorld = nullptr;
@@ -36,7 +48,14 @@ Mechanica::Mechanica() : world(PhysWorldCreate(nullptr, nullptr)) {
 }
 
 Mechanica::~Mechanica() {
-    bodies.clear();
+    // One body at a time, each after the map has let go of it: a body's
+    // destructor, or a watcher that hears of it, may ask the world about
+    // the other bodies, and must find the map whole.
+    while (!bodies.empty()) {
+        std::shared_ptr<Body> dead = std::move(bodies.begin()->second);
+        bodies.erase(bodies.begin());
+        dead.reset();
+    }
     // The SDK world would keep shapes that still have a holder; their
     // wrappers let go of them now and stay empty.
     const std::set<Collision*> remaining = collisions;
@@ -95,6 +114,7 @@ void Mechanica::Update(float dt) {
     // whole accumulator would count the time left over from the frame before
     // once more, and every timer that reads it would run up to twice as fast.
     frameTime = 0.0f;
+    const SteppingScope stepping(this);
     while (accumulator > kStep) {
         PhysWorldUpdate(world, kStep);
         accumulator -= kStep;
@@ -249,29 +269,31 @@ void Mechanica::BodyLeftWorld(PhysBody* body) {
 // A body without a wrapper (made on the SDK directly) takes no part in the
 // questions: its side of each answer is yes.
 int Mechanica::ContactBegin(PhysMaterial* material, PhysBody* body0, PhysBody* body1) {
-    contactFirst = Wrapper(body0);
-    contactSecond = Wrapper(body1);
-    const bool first =
-        contactFirst == nullptr || contactFirst->AcceptContact(material, contactSecond);
-    const bool second =
-        contactSecond == nullptr || contactSecond->AcceptContact(material, contactFirst);
-    return first && second ? 1 : 0;
+    Body* const first = Wrapper(body0);
+    Body* const second = Wrapper(body1);
+    steppingWorld->contactFirst = first;
+    steppingWorld->contactSecond = second;
+    const bool firstAccepts = first == nullptr || first->AcceptContact(material, second);
+    const bool secondAccepts = second == nullptr || second->AcceptContact(material, first);
+    return firstAccepts && secondAccepts ? 1 : 0;
 }
 
 int Mechanica::ContactProcess(PhysMaterial* material, PhysContact* contact) {
-    const bool first =
-        contactFirst == nullptr || contactFirst->OnContact(material, contact, contactSecond);
-    const bool second =
-        contactSecond == nullptr || contactSecond->OnContact(material, contact, contactFirst);
-    return first && second ? 1 : 0;
+    Body* const first = steppingWorld->contactFirst;
+    Body* const second = steppingWorld->contactSecond;
+    const bool firstKeeps = first == nullptr || first->OnContact(material, contact, second);
+    const bool secondKeeps = second == nullptr || second->OnContact(material, contact, first);
+    return firstKeeps && secondKeeps ? 1 : 0;
 }
 
 void Mechanica::ContactEnd(PhysMaterial* material) {
-    if (contactFirst != nullptr) {
-        contactFirst->OnContactEnd(material, contactSecond);
+    Body* const first = steppingWorld->contactFirst;
+    Body* const second = steppingWorld->contactSecond;
+    if (first != nullptr) {
+        first->OnContactEnd(material, second);
     }
-    if (contactSecond != nullptr) {
-        contactSecond->OnContactEnd(material, contactFirst);
+    if (second != nullptr) {
+        second->OnContactEnd(material, first);
     }
 }
 

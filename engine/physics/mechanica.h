@@ -22,8 +22,9 @@ class Collision;
 // in steps of 1/60 s, whatever the length of the frame.
 //
 // Each frame of play: PreStepBodies, Update(dt), UpdateBodies, and later
-// ReleaseKeptObjects. Main thread only; the contact callbacks keep the pair
-// being handled in process-wide slots, so one world at a time may step.
+// ReleaseKeptObjects. Main thread only. The pair of bodies whose contacts
+// are being handled is kept in the world that steps, so a world stepped from
+// inside another world's callback leaves the other's pair as it was.
 class Mechanica {
 public:
     // The fixed physics step and the most time one frame may hand the clock.
@@ -77,6 +78,8 @@ public:
     // Inserts the body; one already present is left as it is. Takes effect
     // at once, also in the middle of a pass.
     void AddBody(const std::shared_ptr<Body>& body);
+    // `body` must exist (the lookup reads its serial number); to ask about a
+    // body that may have been freed, hold it in a BodyLink or watch it.
     bool Contains(const Body* body) const;
     size_t GetBodyCount() const { return bodies.size(); }
     // Appends every body in creation order to `list`; returns how many.
@@ -152,6 +155,11 @@ private:
     Vector4 worldBoxMin = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     Vector4 worldBoxMax = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     std::map<PropertyKey, PhysMaterialGroupId> materialGroups;
+    // The pair whose contacts the SDK is handing out in this world's step:
+    // ContactBegin sets it, ContactProcess and ContactEnd read it. The SDK
+    // handles one pair at a time.
+    Body* contactFirst = nullptr;
+    Body* contactSecond = nullptr;
 };
 
 }  // namespace orvel

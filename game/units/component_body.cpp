@@ -129,7 +129,9 @@ void ComponentBody::ResetOwn() {
     lineOffset = orvel::Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     savedMaterialGroup = PropertyKey();
     facingBase = orvel::Matrix4::Identity();
-    links[0] = links[1] = links[2] = 0;
+    touchedDown = 0;
+    landedOn.Set(nullptr);
+    falling = 0;
     joint.reset();
     lines.clear();
     hitSound.reset();
@@ -337,7 +339,7 @@ bool ComponentBody::SendMessage(int id, intptr_t data, void* arg) {
             SendMessage(MESSAGE_DIE);
             return false;
         } else if (!fallingToDeath) {
-            links[2] = 1;
+            falling = 1;
             fallingToDeath = true;
             fallToDeath = false;
             gravityOn = true;
@@ -434,17 +436,16 @@ void ComponentBody::OnDeath() {
         return;
     }
     NotifyEvent();
-    // The link is a plain pointer set when the unit touched down; the body
-    // may have left the world since, so it is used only while the world
-    // still holds it.
-    auto* landedOn = reinterpret_cast<orvel::Body*>(links[1]);
-    if (landedOn != nullptr && world->Contains(landedOn)) {
+    // The link forgets a body that was freed, but a body that has left the
+    // world may still exist: it is used only while the world holds it.
+    orvel::Body* ground = landedOn.Get();
+    if (ground != nullptr && world->Contains(ground)) {
         const bool lightCorpse = objectName == INFANTRY || objectName == ENGINEER;
         if (!(hitPoints < 1 && lightCorpse)) {
             joint.reset();
             SetMass(0.0f);
-            auto* terrain = dynamic_cast<orvel::TerrainBody*>(landedOn);
-            if (terrain != nullptr && landedOn->GetMaterialGroup() == TERRAIN_GROUP) {
+            auto* terrain = dynamic_cast<orvel::TerrainBody*>(ground);
+            if (terrain != nullptr && ground->GetMaterialGroup() == TERRAIN_GROUP) {
                 SetMatrix(terrain->SurfaceMatrixAt(GetMatrix()));
             }
         }
@@ -526,7 +527,7 @@ int ComponentBody::HandleEvent(int id, int value, orvel::Body*) {
         SendMessage(MESSAGE_PAUSE_ANIMATION);
         SendMessage(MESSAGE_SET_SPRITE_VALUE, 0);
         if (fallingToDeath) {
-            links[2] = 0;
+            falling = 0;
             fallingToDeath = false;
             fallToDeath = true;
             gravityOn = true;
@@ -553,6 +554,31 @@ int ComponentBody::HandleEvent(int id, int value, orvel::Body*) {
         return 0;
     default:
         return 0;
+    }
+}
+
+intptr_t ComponentBody::GetLink(int i) const {
+    switch (i) {
+    case 0:
+        return touchedDown;
+    case 1:
+        return reinterpret_cast<intptr_t>(landedOn.Get());
+    default:
+        return falling;
+    }
+}
+
+void ComponentBody::SetLink(int i, intptr_t value) {
+    switch (i) {
+    case 0:
+        touchedDown = value;
+        break;
+    case 1:
+        landedOn.Set(reinterpret_cast<orvel::Body*>(value));
+        break;
+    default:
+        falling = value;
+        break;
     }
 }
 
@@ -635,8 +661,8 @@ bool ComponentBody::OnContact(PhysMaterial* material, PhysContact* contact, orve
         terrainContactNow = true;
     }
     if (fallingToDeath && terrainContactNow && !terrainContactBefore) {
-        links[0] = 1;
-        links[1] = reinterpret_cast<intptr_t>(other);
+        touchedDown = 1;
+        landedOn.Set(other);
         SendMessage(MESSAGE_DIE);
     }
     const float tangent[3] = {1.0f, 1.0f, 0.0f};

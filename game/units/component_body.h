@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/body_link.h"
 #include "engine/physics/flat_body.h"
 #include "engine/physics/joint.h"
 #include "game/units/component.h"
@@ -68,9 +69,10 @@ public:
     // Handles a UnitMessage; true when the body or a component answered it.
     virtual bool SendMessage(int id, intptr_t data = 0, void* arg = nullptr);
     // Three values components share through the unit: [0] touched down,
-    // [1] the body the unit stands or landed on, [2] falling.
-    virtual intptr_t GetLink(int i) const { return links[i]; }
-    virtual void SetLink(int i, intptr_t value) { links[i] = value; }
+    // [1] the body the unit stands or landed on, [2] falling. Link 1 must be
+    // a body that exists, or 0; it reads as 0 once that body is gone.
+    virtual intptr_t GetLink(int i) const;
+    virtual void SetLink(int i, intptr_t value);
     virtual void SetTarget(orvel::Body* target);
     // Sets the matrix, mirrored when the unit is flipped.
     virtual void SetFacingMatrix(const orvel::Matrix4& matrix);
@@ -145,7 +147,9 @@ private:
     orvel::Vector4 lineOffset;
     PropertyKey savedMaterialGroup;
     orvel::Matrix4 facingBase;
-    intptr_t links[3];
+    intptr_t touchedDown;
+    orvel::BodyLink landedOn;
+    intptr_t falling;
     std::shared_ptr<orvel::Joint> joint;
     std::vector<orvel::Vector4> lines;
     std::shared_ptr<orvel::Sound> hitSound;

@@ -1,12 +1,12 @@
 #include "game/units/components/bomber_component.h"
 
 #include "engine/core/exception.h"
-#include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/mechanica.h"
 #include "engine/physics/multi_sensor_body.h"
 #include "engine/sound/sound.h"
 #include "game/units/component_body.h"
+#include "game/units/components/unit_sensor.h"
 #include "game/units/unit_message.h"
 #include "game/units/unit_services.h"
 
@@ -19,8 +19,6 @@ const PropertyKey GEOMETRY("Geometry");
 const PropertyKey MATERIAL_GROUP_NAME("materialGroupName");
 const PropertyKey BALLOON_BOMB("BalloonBomb");
 
-// Sensors sit a pixel inside the 10-pixel-deep units they watch.
-const float SENSOR_DEPTH = 9.0f;
 const float HINGE_STIFFNESS = 0.9f;
 
 void Require(const orvel::Properties& entry, PropertyKey key) {
@@ -65,22 +63,14 @@ void BomberComponent::Load(const orvel::PropertiesPtr& entryPtr) {
     Hang(newBomb);
 
     if (hasSensor) {
-        auto shape = std::make_shared<orvel::Collision>(GetWorld());
-        shape->SetDepth(SENSOR_DEPTH);
-        shape->Load(entry.GetStruct(GEOMETRY), IsOwnerFlipped());
-        sensor = std::make_shared<orvel::MultiSensorBody>();
-        sensor->CreateWithCollision(GetWorld(), shape);
-        sensor->SetMaterialGroup(PropertyKey::Intern(entry.GetString(MATERIAL_GROUP_NAME)));
+        sensor = CreateSensorFromShape(*GetOwner(), entry.GetStruct(GEOMETRY), entry);
     }
 }
 
 void BomberComponent::CopyFrom(const Component& prototypeComponent) {
     Component::CopyFrom(prototypeComponent);
     const auto& prototype = static_cast<const BomberComponent&>(prototypeComponent);
-    if (prototype.sensor) {
-        sensor = std::make_shared<orvel::MultiSensorBody>();
-        sensor->CopyFrom(*prototype.sensor);
-    }
+    sensor = CopySensor(prototype.sensor);
     bombOffset = prototype.bombOffset;
     bombObjectName = prototype.bombObjectName;
     if (prototype.dropSound) {
@@ -157,18 +147,14 @@ void BomberComponent::OnFreeze() {
     if (bomb != nullptr) {
         bomb->Freeze();
     }
-    if (sensor) {
-        sensor->Freeze();
-    }
+    FreezeSensor(sensor);
 }
 
 void BomberComponent::OnUnfreeze() {
     if (bomb != nullptr) {
         bomb->Unfreeze();
     }
-    if (sensor) {
-        sensor->Unfreeze();
-    }
+    UnfreezeSensor(sensor);
 }
 
 // The bomb is a unit of the world, which pre-steps and updates it like any
@@ -184,11 +170,7 @@ void BomberComponent::Update() {
     sensor->ClearSensed();
 }
 
-void BomberComponent::OnTransform(const orvel::Matrix4& matrix) {
-    if (sensor) {
-        sensor->SetMatrixDirect(matrix);
-    }
-}
+void BomberComponent::OnTransform(const orvel::Matrix4& matrix) { MoveSensor(sensor, matrix); }
 
 // Moving the carrier takes a hanging bomb along; a dropped one is on its own.
 void BomberComponent::OnSetPosition(const orvel::Vector4& position) {

@@ -7,6 +7,7 @@
 #include "engine/physics/mechanica.h"
 #include "engine/sound/sound.h"
 #include "game/units/component_body.h"
+#include "game/units/components/definition_check.h"
 #include "game/units/unit_event.h"
 #include "game/units/unit_message.h"
 #include "game/units/unit_services.h"
@@ -23,8 +24,6 @@ const PropertyKey FLAG_MIN_OFFSET("flagMinOffset");
 const PropertyKey FLAG_MAX_OFFSET("flagMaxOffset");
 const PropertyKey SENSOR_GEOMETRY("SensorGeometry");
 const PropertyKey INFANTRY("Infantry");
-// The object file's name as the other definition errors give it.
-const char* const OBJECT_FILE = "objectFile?";
 
 void LoadTypes(const orvel::Properties& entry, PropertyKey key, std::vector<PropertyKey>& types) {
     if (!entry.HasProperty(key)) {
@@ -39,13 +38,7 @@ void LoadTypes(const orvel::Properties& entry, PropertyKey key, std::vector<Prop
 // A garrison count of the object file. The counts are unsigned, so a
 // negative one would turn into billions of soldiers: it is refused instead.
 uint32_t ReadCount(const orvel::Properties& entry, PropertyKey key, const std::string& object) {
-    const int count = entry.GetInt(key);
-    if (count < 0) {
-        throw orvel::ExceptionGeneral("The bunker " + object + " has a " + key.GetName() + " of " +
-                                      std::to_string(count) +
-                                      "; it must be 0 or more.\nIn file: " + OBJECT_FILE);
-    }
-    return static_cast<uint32_t>(count);
+    return static_cast<uint32_t>(ReadNotNegativeInt(entry, key, "bunker", object));
 }
 
 }  // namespace
@@ -146,7 +139,8 @@ bool BunkerComponent::OnContact(PhysMaterial*, PhysContact*, orvel::Body* other)
     }
     const PropertyKey type = other->GetObjectName();
     if (std::find(unitTypesFatal.begin(), unitTypesFatal.end(), type) != unitTypesFatal.end()) {
-        if (auto* unit = dynamic_cast<ComponentBody*>(other); unit && unit != fatalUnit) {
+        auto* unit = dynamic_cast<ComponentBody*>(other);
+        if (unit && !unit->IsDead() && unit != fatalUnit) {
             ForgetFatalUnit();
             fatalUnit = unit;
             fatalUnit->AddWatcher(this);
@@ -175,12 +169,13 @@ void BunkerComponent::Update() {
         }
         sensor->ClearSensed();
     }
-    if (fatalUnit && fatalUnit->IsDead() && soldiers > 0) {
+    if (fatalUnit && fatalUnit->IsDead()) {
         const int enemy = GetOwnerTeam() == 1 ? -1 : 1;
         while (soldiers > 0) {
             EnterUnit(enemy, INFANTRY);
         }
-        // Its work is done: a corpse must not also kill the next garrison.
+        // Its work is done, even at an empty bunker: a corpse must not kill
+        // the next garrison.
         ForgetFatalUnit();
     }
 }
@@ -261,16 +256,12 @@ void BunkerComponent::PlaceFlag(const orvel::Matrix4& matrix) {
 }
 
 void BunkerComponent::OnTransform(const orvel::Matrix4& matrix) {
-    if (sensor) {
-        sensor->SetMatrixDirect(matrix);
-    }
+    MoveSensor(sensor, matrix);
     PlaceFlag(matrix);
 }
 
 void BunkerComponent::OnSetPosition(const orvel::Vector4& position) {
-    if (sensor) {
-        sensor->SetPosition(position);
-    }
+    PlaceSensor(sensor, position);
     if (flag) {
         const orvel::Vector4 offset = GetFlagOffset();
         flag->SetPosition(

@@ -8,6 +8,7 @@
 #include "engine/physics/mechanica.h"
 #include "engine/sound/sound.h"
 #include "game/units/component_body.h"
+#include "game/units/components/definition_check.h"
 #include "game/units/unit_event.h"
 #include "game/units/unit_message.h"
 #include "game/units/unit_services.h"
@@ -28,6 +29,9 @@ const PropertyKey UNIT_TYPES_DEFLECTED("unitTypesDeflected");
 
 const PropertyKey DELTA_MONEY_BAGS("deltaMoneyBags");
 const PropertyKey SPAWNED_UNIT("spawnedUnit");
+
+// What the definition errors call this part.
+const char* const FACTORY = "factory";
 
 const int GOOD_SIDE = 1;
 const int BAD_SIDE = -1;
@@ -70,12 +74,19 @@ void FactoryComponent::Load(const orvel::PropertiesPtr& entryPtr) {
     noMoneySound = LoadSound(entry, NO_MONEY_SOUND);
     infiltratedSound = LoadSound(entry, INFILTRATED_SOUND);
     dieSound = LoadSound(entry, DIE_SOUND);
-    timeBetweenSpawns =
-        entry.HasProperty(TIME_BETWEEN_SPAWNS) ? entry.GetFloat(TIME_BETWEEN_SPAWNS) : 1.0f;
+    // A time of 0 or less would spawn or pay every frame, and a negative
+    // deposit would drain the money: both are refused.
+    const std::string object = GetOwner()->GetObjectName().GetName();
+    timeBetweenSpawns = entry.HasProperty(TIME_BETWEEN_SPAWNS)
+                            ? ReadPositiveFloat(entry, TIME_BETWEEN_SPAWNS, FACTORY, object)
+                            : 1.0f;
     maxDollars = entry.HasProperty(MAX_DOLLARS) ? entry.GetInt(MAX_DOLLARS) : 50;
-    depositAmount = entry.HasProperty(DEPOSIT_AMOUNT) ? entry.GetInt(DEPOSIT_AMOUNT) : 1;
-    timeBetweenDeposits =
-        entry.HasProperty(TIME_BETWEEN_DEPOSITS) ? entry.GetFloat(TIME_BETWEEN_DEPOSITS) : 1.0f;
+    depositAmount = entry.HasProperty(DEPOSIT_AMOUNT)
+                        ? ReadNotNegativeInt(entry, DEPOSIT_AMOUNT, FACTORY, object)
+                        : 1;
+    timeBetweenDeposits = entry.HasProperty(TIME_BETWEEN_DEPOSITS)
+                              ? ReadPositiveFloat(entry, TIME_BETWEEN_DEPOSITS, FACTORY, object)
+                              : 1.0f;
 
     if (!entry.HasProperty(SPAWN_POINT)) {
         throw orvel::ExceptionStringNotFound(SPAWN_POINT.GetName(), "objectFile?");

@@ -29,6 +29,8 @@ public:
 
     FactoryComponent();
 
+    // Throws ExceptionGeneral for a negative "depositAmount" and for a
+    // "timeBetweenSpawns" or "timeBetweenDeposits" of 0 or less.
     void Load(const orvel::PropertiesPtr& entry) override;
     void CopyFrom(const Component& prototype) override;
     bool AcceptContact(PhysMaterial* material, orvel::Body* other) override;

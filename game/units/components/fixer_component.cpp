@@ -1,9 +1,9 @@
 #include "game/units/components/fixer_component.h"
 
 #include "engine/core/exception.h"
-#include "engine/physics/compound_collision.h"
 #include "engine/physics/multi_sensor_body.h"
 #include "game/units/component_body.h"
+#include "game/units/components/unit_sensor.h"
 #include "game/units/unit_event.h"
 #include "game/units/unit_message.h"
 
@@ -13,9 +13,6 @@ const PropertyKey FIX_POINTS("fixPoints");
 const PropertyKey TIME_BETWEEN_FIXES("timeBetweenFixes");
 const PropertyKey GEOMETRY("Geometry");
 const PropertyKey MATERIAL_GROUP_NAME("materialGroupName");
-
-// Sensors sit a pixel inside the 10-pixel-deep units they watch.
-const float SENSOR_DEPTH = 9.0f;
 
 void Require(const orvel::Properties& entry, PropertyKey key) {
     if (!entry.HasProperty(key)) {
@@ -33,12 +30,7 @@ void FixerComponent::Load(const orvel::PropertiesPtr& entry) {
     }
     fixPoints = entry->GetInt(FIX_POINTS);
     timeBetweenFixes = entry->GetFloat(TIME_BETWEEN_FIXES);
-    auto shape = std::make_shared<orvel::CompoundCollision>(GetWorld());
-    shape->SetDepth(SENSOR_DEPTH);
-    shape->LoadGeometry(entry, IsOwnerFlipped());
-    sensor = std::make_shared<orvel::MultiSensorBody>();
-    sensor->CreateWithCollision(GetWorld(), shape);
-    sensor->SetMaterialGroup(PropertyKey::Intern(entry->GetString(MATERIAL_GROUP_NAME)));
+    sensor = CreateSensorFromList(*GetOwner(), entry, *entry);
 }
 
 // A bought engineer is a clone of the factory's prototype, so it takes the
@@ -46,37 +38,20 @@ void FixerComponent::Load(const orvel::PropertiesPtr& entry) {
 void FixerComponent::CopyFrom(const Component& prototypeComponent) {
     Component::CopyFrom(prototypeComponent);
     const auto& prototype = static_cast<const FixerComponent&>(prototypeComponent);
-    if (prototype.sensor) {
-        sensor = std::make_shared<orvel::MultiSensorBody>();
-        sensor->CopyFrom(*prototype.sensor);
-    }
+    sensor = CopySensor(prototype.sensor);
     timer = prototype.timer;
     timeBetweenFixes = prototype.timeBetweenFixes;
     fixPoints = prototype.fixPoints;
 }
 
-void FixerComponent::OnFreeze() {
-    if (sensor) {
-        sensor->Freeze();
-    }
-}
+void FixerComponent::OnFreeze() { FreezeSensor(sensor); }
 
-void FixerComponent::OnUnfreeze() {
-    if (sensor) {
-        sensor->Unfreeze();
-    }
-}
+void FixerComponent::OnUnfreeze() { UnfreezeSensor(sensor); }
 
-void FixerComponent::OnTransform(const orvel::Matrix4& matrix) {
-    if (sensor) {
-        sensor->SetMatrixDirect(matrix);
-    }
-}
+void FixerComponent::OnTransform(const orvel::Matrix4& matrix) { MoveSensor(sensor, matrix); }
 
 void FixerComponent::OnSetPosition(const orvel::Vector4& position) {
-    if (sensor) {
-        sensor->SetPosition(position);
-    }
+    PlaceSensor(sensor, position);
 }
 
 void FixerComponent::PreStep() { timer += GetFrameTime(); }

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "game/units/component.h"
+#include "game/units/components/unit_sensor.h"
 
 namespace orvel {
 class Body;
-class MultiSensorBody;
 }  // namespace orvel
 
 // Makes a unit a repairer (the engineer): a sensor around it finds damaged
@@ -31,7 +31,7 @@ public:
 
     int32_t GetFixPoints() const { return fixPoints; }
     float GetTimeBetweenFixes() const { return timeBetweenFixes; }
-    const std::shared_ptr<orvel::MultiSensorBody>& GetSensor() const { return sensor; }
+    const SensorPtr& GetSensor() const { return sensor; }
 
 private:
     // The first sensed unit of the fixer's side, other than its own unit,
@@ -42,5 +42,5 @@ private:
     int32_t fixPoints = 0;
     float timer = 0.0f;
     float timeBetweenFixes = 0.0f;
-    std::shared_ptr<orvel::MultiSensorBody> sensor;
+    SensorPtr sensor;
 };

@@ -9,6 +9,7 @@
 #include "engine/sound/sound.h"
 #include "game/units/component_body.h"
 #include "game/units/components/unit_physics.h"
+#include "game/units/components/unit_sensor.h"
 #include "game/units/unit_event.h"
 #include "game/units/unit_message.h"
 
@@ -27,16 +28,6 @@ const PropertyKey MOBILE_UNIT_GROUP("mg_mobile_unit");
 // A definition without the key pulls more gently than a new magnet.
 const float LOADED_ATTRACT_FORCE = 3.0f;
 const int BAD_SIDE = -1;
-
-std::shared_ptr<orvel::MultiSensorBody> CopySensor(
-    const std::shared_ptr<orvel::MultiSensorBody>& sensor) {
-    if (!sensor) {
-        return nullptr;
-    }
-    auto copy = std::make_shared<orvel::MultiSensorBody>();
-    copy->CopyFrom(*sensor);
-    return copy;
-}
 
 }  // namespace
 
@@ -106,6 +97,10 @@ bool MagnetComponent::HandleMessage(int id, intptr_t data, void*) {
     switch (id) {
     case MESSAGE_STOP:
     case MESSAGE_DIE:
+    // A magnet whose unit leaves the world (an airship's corpse cleared
+    // away, with its magnet switched on again) must not take the units it
+    // holds along, still marked as held and disarmed.
+    case MESSAGE_REMOVE:
         Release();
         return true;
     case MESSAGE_FIRE:
@@ -271,19 +266,11 @@ void MagnetComponent::OnWatchedGoingAway(orvel::Watched* watched) {
 }
 
 void MagnetComponent::OnTransform(const orvel::Matrix4& matrix) {
-    if (contactSensor) {
-        contactSensor->SetMatrixDirect(matrix);
-    }
-    if (attractSensor) {
-        attractSensor->SetMatrixDirect(matrix);
-    }
+    MoveSensor(contactSensor, matrix);
+    MoveSensor(attractSensor, matrix);
 }
 
 void MagnetComponent::OnSetPosition(const orvel::Vector4& position) {
-    if (contactSensor) {
-        contactSensor->SetPosition(position);
-    }
-    if (attractSensor) {
-        attractSensor->SetPosition(position);
-    }
+    PlaceSensor(contactSensor, position);
+    PlaceSensor(attractSensor, position);
 }

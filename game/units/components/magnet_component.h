@@ -15,7 +15,8 @@
 // every unit that touches its contact sensor, up to maxStack, and holds each
 // on a ball joint at the point of contact; it pulls the units inside its
 // attract sensor towards the airship, carrying their weight. Switched off
-// (message Stop or Die, or Release), it drops them all.
+// (message Stop or Die, or Release), or removed with its unit (message
+// Remove), it drops them all.
 //
 // Only units that feel gravity are taken: airships and buildings do not, so
 // the magnet never takes its own airship or anything built into the ground.

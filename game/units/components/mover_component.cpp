@@ -117,14 +117,14 @@ bool MoverComponent::OnContact(PhysMaterial*, PhysContact*, orvel::Body* other) 
     const PropertyKey group = other->GetMaterialGroup();
     if (moveOnContact && group == moveOnContactWithMG) {
         moveContactNow = true;
-        contactBody = other;
+        contactBody.Set(other);
     }
     if (stopOnContact && group == stopOnContactWithEnemyMG && other->GetTeam() != 0 &&
         other->GetTeam() != GetOwnerTeam()) {
         stopContact = true;
     }
     if (dieOnImpact && group == dieOnImpactWithMG) {
-        contactBody = other;
+        contactBody.Set(other);
         impactContact = true;
     }
     return true;
@@ -163,7 +163,7 @@ bool MoverComponent::HandleMoveContact() {
         moving = true;
     }
     moveContactNow = false;
-    contactBody = nullptr;
+    contactBody.Set(nullptr);
     return true;
 }
 
@@ -176,7 +176,7 @@ void MoverComponent::ApplyForces() {
     const orvel::Vector4 v = VelocityOf(owner);
     if (moveContactNow != moving) {
         owner.SetLink(0, moveContactNow ? 1 : 0);
-        owner.SetLink(1, reinterpret_cast<intptr_t>(contactBody));
+        owner.SetLink(1, reinterpret_cast<intptr_t>(contactBody.Get()));
     }
     if (dieOnImpact && v.y < impactVelocity) {
         owner.SetLink(2, 1);
@@ -216,7 +216,7 @@ void MoverComponent::Update() {
     }
     if (dieOnImpact && impactContact && owner.GetLink(2) != 0) {
         owner.SetLink(0, 1);
-        owner.SetLink(1, reinterpret_cast<intptr_t>(contactBody));
+        owner.SetLink(1, reinterpret_cast<intptr_t>(contactBody.Get()));
         SendOwnerMessage(MESSAGE_DIE, 0, this);
     }
     impactContact = false;

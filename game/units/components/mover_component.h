@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/property_key.h"
+#include "engine/physics/body_link.h"
 #include "engine/physics/vector4.h"
 #include "game/units/component.h"
 
@@ -62,6 +63,7 @@ private:
     bool moving = false;
     bool stopContact = false;
     bool stopped = false;
-    orvel::Body* contactBody = nullptr;
+    // What the unit last stood on or struck, for the unit's link 1.
+    orvel::BodyLink contactBody;
     orvel::Vector4 direction = orvel::Vector4(1.0f, 0.0f, 0.0f, 1.0f);
 };

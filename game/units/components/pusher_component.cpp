@@ -3,20 +3,16 @@
 #include <cmath>
 
 #include "engine/core/exception.h"
-#include "engine/physics/compound_collision.h"
 #include "engine/physics/mechanica.h"
 #include "engine/physics/multi_sensor_body.h"
 #include "game/units/component_body.h"
+#include "game/units/components/unit_sensor.h"
 
 namespace {
 
 const PropertyKey PUSH_MAGNITUDE("pushMagnitude");
 const PropertyKey RANGE("range");
 const PropertyKey GEOMETRY("Geometry");
-const PropertyKey MATERIAL_GROUP_NAME("materialGroupName");
-
-// Sensors sit a pixel inside the 10-pixel-deep units they watch.
-const float SENSOR_DEPTH = 9.0f;
 
 void Require(const orvel::Properties& entry, PropertyKey key) {
     if (!entry.HasProperty(key)) {
@@ -37,51 +33,27 @@ void PusherComponent::Load(const orvel::PropertiesPtr& entry) {
     Require(*entry, PUSH_MAGNITUDE);
     pushMagnitude = entry->GetFloat(PUSH_MAGNITUDE);
     range = entry->HasProperty(RANGE) ? entry->GetFloat(RANGE) / GetWorld()->GetScale() : 0.0f;
-    if (!entry->HasProperty(GEOMETRY)) {
-        return;
+    if (entry->HasProperty(GEOMETRY)) {
+        sensor = CreateSensorFromList(*GetOwner(), entry, *entry);
     }
-    auto shape = std::make_shared<orvel::CompoundCollision>(GetWorld());
-    shape->SetDepth(SENSOR_DEPTH);
-    shape->LoadGeometry(entry, IsOwnerFlipped());
-    Require(*entry, MATERIAL_GROUP_NAME);
-    sensor = std::make_shared<orvel::MultiSensorBody>();
-    sensor->CreateWithCollision(GetWorld(), shape);
-    sensor->SetMaterialGroup(PropertyKey::Intern(entry->GetString(MATERIAL_GROUP_NAME)));
 }
 
 void PusherComponent::CopyFrom(const Component& prototypeComponent) {
     Component::CopyFrom(prototypeComponent);
     const auto& prototype = static_cast<const PusherComponent&>(prototypeComponent);
-    if (prototype.sensor) {
-        sensor = std::make_shared<orvel::MultiSensorBody>();
-        sensor->CopyFrom(*prototype.sensor);
-    }
+    sensor = CopySensor(prototype.sensor);
     pushMagnitude = prototype.pushMagnitude;
     range = prototype.range;
 }
 
-void PusherComponent::OnFreeze() {
-    if (sensor) {
-        sensor->Freeze();
-    }
-}
+void PusherComponent::OnFreeze() { FreezeSensor(sensor); }
 
-void PusherComponent::OnUnfreeze() {
-    if (sensor) {
-        sensor->Unfreeze();
-    }
-}
+void PusherComponent::OnUnfreeze() { UnfreezeSensor(sensor); }
 
-void PusherComponent::OnTransform(const orvel::Matrix4& matrix) {
-    if (sensor) {
-        sensor->SetMatrix(matrix);
-    }
-}
+void PusherComponent::OnTransform(const orvel::Matrix4& matrix) { MoveSensor(sensor, matrix); }
 
 void PusherComponent::OnSetPosition(const orvel::Vector4& position) {
-    if (sensor) {
-        sensor->SetPosition(position);
-    }
+    PlaceSensor(sensor, position);
 }
 
 // Only bodies the world holds are pushed: the world clears their force

@@ -3,10 +3,7 @@
 #include <memory>
 
 #include "game/units/component.h"
-
-namespace orvel {
-class MultiSensorBody;
-}
+#include "game/units/components/unit_sensor.h"
 
 // Blows the other sides' units out of an area around its unit (the fan
 // bunker): every step, each body of another team in its sensor is pushed
@@ -29,7 +26,7 @@ public:
     float GetPushMagnitude() const { return pushMagnitude; }
     // World units; 0 when the push does not fade.
     float GetRange() const { return range; }
-    const std::shared_ptr<orvel::MultiSensorBody>& GetSensor() const { return sensor; }
+    const SensorPtr& GetSensor() const { return sensor; }
 
 private:
     // Adds the push on `body` to its force for the next step.
@@ -37,5 +34,5 @@ private:
 
     float pushMagnitude = 0.0f;
     float range = 0.0f;
-    std::shared_ptr<orvel::MultiSensorBody> sensor;
+    SensorPtr sensor;
 };

@@ -148,28 +148,14 @@ bool ShooterComponent::OnContact(PhysMaterial*, PhysContact*, orvel::Body* other
     return true;
 }
 
-void ShooterComponent::OnFreeze() {
-    if (sensor) {
-        sensor->Freeze();
-    }
-}
+void ShooterComponent::OnFreeze() { FreezeSensor(sensor); }
 
-void ShooterComponent::OnUnfreeze() {
-    if (sensor) {
-        sensor->Unfreeze();
-    }
-}
+void ShooterComponent::OnUnfreeze() { UnfreezeSensor(sensor); }
 
-void ShooterComponent::OnTransform(const orvel::Matrix4& matrix) {
-    if (sensor) {
-        sensor->SetMatrix(matrix);
-    }
-}
+void ShooterComponent::OnTransform(const orvel::Matrix4& matrix) { MoveSensor(sensor, matrix); }
 
 void ShooterComponent::OnSetPosition(const orvel::Vector4& position) {
-    if (sensor) {
-        sensor->SetPosition(position);
-    }
+    PlaceSensor(sensor, position);
 }
 
 void ShooterComponent::PreStep() {

@@ -52,3 +52,27 @@ SensorPtr CopySensor(const SensorPtr& prototype) {
     sensor->CopyFrom(*prototype);
     return sensor;
 }
+
+void FreezeSensor(const SensorPtr& sensor) {
+    if (sensor) {
+        sensor->Freeze();
+    }
+}
+
+void UnfreezeSensor(const SensorPtr& sensor) {
+    if (sensor) {
+        sensor->Unfreeze();
+    }
+}
+
+void MoveSensor(const SensorPtr& sensor, const orvel::Matrix4& matrix) {
+    if (sensor) {
+        sensor->SetMatrixDirect(matrix);
+    }
+}
+
+void PlaceSensor(const SensorPtr& sensor, const orvel::Vector4& position) {
+    if (sensor) {
+        sensor->SetPosition(position);
+    }
+}

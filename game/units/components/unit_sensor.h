@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "engine/core/properties.h"
+#include "engine/physics/matrix4.h"
 #include "engine/physics/multi_sensor_body.h"
+#include "engine/physics/vector4.h"
 
 class ComponentBody;
 
@@ -24,3 +26,12 @@ SensorPtr CreateSensorFromShape(const ComponentBody& owner, const orvel::Propert
                                 const orvel::Properties& groupHolder);
 // A sensor of its own with the prototype's shape and group; null for null.
 SensorPtr CopySensor(const SensorPtr& prototype);
+
+// A sensor follows its unit: the part that owns it passes on the unit's
+// freeze, unfreeze, transform and teleport through these, which leave a null
+// sensor alone. The transform places the sensor with SetMatrixDirect, the
+// plain placement of a body; SetMatrix is the one a body may give more work.
+void FreezeSensor(const SensorPtr& sensor);
+void UnfreezeSensor(const SensorPtr& sensor);
+void MoveSensor(const SensorPtr& sensor, const orvel::Matrix4& matrix);
+void PlaceSensor(const SensorPtr& sensor, const orvel::Vector4& position);

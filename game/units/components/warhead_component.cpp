@@ -175,28 +175,14 @@ bool WarheadComponent::Spares(orvel::Body& body) const {
     return unit && unit->SendMessage(MESSAGE_IS_CREW, 0, &body);
 }
 
-void WarheadComponent::OnFreeze() {
-    if (sensor) {
-        sensor->Freeze();
-    }
-}
+void WarheadComponent::OnFreeze() { FreezeSensor(sensor); }
 
-void WarheadComponent::OnUnfreeze() {
-    if (sensor) {
-        sensor->Unfreeze();
-    }
-}
+void WarheadComponent::OnUnfreeze() { UnfreezeSensor(sensor); }
 
-void WarheadComponent::OnTransform(const orvel::Matrix4& matrix) {
-    if (sensor) {
-        sensor->SetMatrix(matrix);
-    }
-}
+void WarheadComponent::OnTransform(const orvel::Matrix4& matrix) { MoveSensor(sensor, matrix); }
 
 void WarheadComponent::OnSetPosition(const orvel::Vector4& position) {
-    if (sensor) {
-        sensor->SetPosition(position);
-    }
+    PlaceSensor(sensor, position);
 }
 
 void WarheadComponent::PreStep() {

@@ -206,6 +206,47 @@ TEST(MechanicaBodies, DestroyingTheWorldDestroysItsBodiesFirst) {
     EXPECT_EQ(kept->GetPhysBody(), nullptr);
 }
 
+// A body whose destructor asks its world about the bodies around it, as a
+// part that lets go of other bodies does.
+class AskingBody : public ProbeBody {
+public:
+    ~AskingBody() override {
+        for (const Body* other : others) {
+            answers.push_back(GetWorld()->Contains(other));
+        }
+        counts.push_back(GetWorld()->GetBodyCount());
+    }
+    std::vector<const Body*> others;
+    static std::vector<bool> answers;
+    static std::vector<size_t> counts;
+};
+std::vector<bool> AskingBody::answers;
+std::vector<size_t> AskingBody::counts;
+
+// The world lets go of its bodies one at a time, each after it has left the
+// map: what a body's destructor finds there is whole and holds the bodies
+// still to go.
+TEST(MechanicaBodies, DestroyingTheWorldLeavesItWholeForEachBodysDestructor) {
+    AskingBody::answers.clear();
+    AskingBody::counts.clear();
+    {
+        Mechanica world;
+        std::vector<std::shared_ptr<AskingBody>> made;
+        for (int i = 0; i < 4; ++i) {
+            made.push_back(MakeBox<AskingBody>(world, 1, 1, 3.0f * i, 0, 1));
+        }
+        for (const auto& asking : made) {
+            for (const auto& other : made) {
+                if (other != asking && other->GetSerial() > asking->GetSerial()) {
+                    asking->others.push_back(other.get());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(AskingBody::counts, (std::vector<size_t>{3, 2, 1, 0}));
+    EXPECT_EQ(AskingBody::answers, std::vector<bool>(6, true));
+}
+
 TEST(MechanicaBodies, ABodyThatLeavesTheWorldBoxDiesAtTheNextPass) {
     Mechanica world;
     world.SetWorldBox(Vector4(-10, -10, -10), Vector4(10, 10, 10));
@@ -273,6 +314,59 @@ TEST(MechanicaMaterials, NewGroupsMeetNoEarlierGroupAndNamesKeepTheirIds) {
     RunFrames(world, 120);
     EXPECT_LT(fallingB->GetPosition().y, -5.0f);
     EXPECT_NEAR(restingB->GetPosition().y, 1.0f, 0.05f);
+}
+
+// A floor that steps another world whenever its own world asks it about a
+// contact, so that the other world handles pairs of its own in the middle
+// of this world's pair.
+class NestingFloor : public ProbeBody {
+public:
+    Mechanica* inner = nullptr;
+    bool AcceptContact(PhysMaterial* material, Body* other) override {
+        if (inner != nullptr) {
+            inner->Update(1.5f * Mechanica::kStep);
+        }
+        return ProbeBody::AcceptContact(material, other);
+    }
+};
+
+// Each world keeps the pair whose contacts it is handing out: the pair of a
+// world stepped in between reaches neither the outer world's bodies nor
+// takes the place of the outer pair.
+TEST(MechanicaContacts, EachWorldKeepsThePairItIsHandlingToItself) {
+    Mechanica outer;
+    Mechanica inner;
+    for (Mechanica* world : {&outer, &inner}) {
+        world->CreateMaterialGroup("mg_a");
+        world->SetMaterialCallbacks("mg_a", "mg_a", true);
+    }
+    std::shared_ptr<NestingFloor> outerFloor = MakeBox<NestingFloor>(outer, 20, 1, 0, 0, 0, "mg_a");
+    outerFloor->inner = &inner;
+    std::shared_ptr<ProbeBody> outerBox = MakeBox(outer, 1, 1, 0, 0.99f, 1, "mg_a");
+    std::shared_ptr<ProbeBody> innerFloor = MakeBox(inner, 20, 1, 0, 0, 0, "mg_a");
+    std::shared_ptr<ProbeBody> innerBox = MakeBox(inner, 1, 1, 0, 0.99f, 1, "mg_a");
+    RunFrames(outer, 30);
+
+    ASSERT_GT(innerFloor->acceptCalls, 0);
+    struct Side {
+        const char* what;
+        const ProbeBody* body;
+        const Body* partner;
+    };
+    const Side sides[] = {
+        {"the outer floor", outerFloor.get(), outerBox.get()},
+        {"the outer box", outerBox.get(), outerFloor.get()},
+        {"the inner floor", innerFloor.get(), innerBox.get()},
+        {"the inner box", innerBox.get(), innerFloor.get()},
+    };
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.what);
+        EXPECT_GT(side.body->contactCalls, 0);
+        EXPECT_EQ(side.body->lastContactOther, side.partner);
+        EXPECT_EQ(side.body->lastContactEndOther, side.partner);
+    }
+    // Resting on its floor, the outer box was held up by its own contacts.
+    EXPECT_NEAR(outerBox->GetPosition().y, 1.0f, 0.05f);
 }
 
 TEST(MechanicaMaterials, ScaleMustBePositive) {

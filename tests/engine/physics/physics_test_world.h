@@ -31,6 +31,8 @@ public:
     int updates = 0;
     int draws = 0;
     orvel::Body* lastOther = nullptr;
+    orvel::Body* lastContactOther = nullptr;
+    orvel::Body* lastContactEndOther = nullptr;
 
     void ApplyForces() override {
         ++forceCalls;
@@ -50,11 +52,15 @@ public:
         lastOther = other;
         return accept && FlatBody::AcceptContact(material, other);
     }
-    bool OnContact(PhysMaterial*, PhysContact*, orvel::Body*) override {
+    bool OnContact(PhysMaterial*, PhysContact*, orvel::Body* other) override {
         ++contactCalls;
+        lastContactOther = other;
         return keepContacts;
     }
-    void OnContactEnd(PhysMaterial*, orvel::Body*) override { ++contactEndCalls; }
+    void OnContactEnd(PhysMaterial*, orvel::Body* other) override {
+        ++contactEndCalls;
+        lastContactEndOther = other;
+    }
     bool PreStep() override {
         ++preSteps;
         return preStepResult && FlatBody::PreStep();

@@ -258,6 +258,23 @@ TEST_F(BunkerComponentTest, AFatalUnitDyingAtTheWallKillsTheWholeGarrison) {
     EXPECT_EQ(2u, BunkerOf(*bunker).GetSoldiers());
 }
 
+// A fatal unit that dies at an empty bunker has nobody to kill; the bunker
+// forgets it at once, so the corpse neither stays watched nor kills the
+// garrison that moves in while it still lies there.
+TEST_F(BunkerComponentTest, AFatalUnitThatDiesAtAnEmptyBunkerIsForgotten) {
+    UnitTestWorld level(OBJECTS);
+    std::shared_ptr<ComponentBody> bunker = level.Place("Pillbox", 0, X, BUNKER_Y);
+    std::shared_ptr<ComponentBody> buster = level.Place("Buster", -1, X - 45.0f, 76.0f);
+    level.RunSeconds(0.2f);
+    ASSERT_EQ(1u, buster->GetGoingAwayConnectionCount());
+    buster->SendMessage(MESSAGE_DIE);
+    level.RunSeconds(0.05f);
+    EXPECT_EQ(0u, buster->GetGoingAwayConnectionCount());
+    Arrive(level, 1, 2);
+    EXPECT_EQ(2u, BunkerOf(*bunker).GetSoldiers());
+    EXPECT_EQ(1, bunker->GetTeam());
+}
+
 // A flag's height is the share of a full garrison, so a bunker with a flag
 // that can hold no one is refused when it loads.
 TEST_F(BunkerComponentTest, AFlaggedBunkerWithoutRoomIsRefused) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/attributes.h"
+#include "engine/core/exception.h"
 #include "engine/core/watcher.h"
 #include "game/units/component_body.h"
 #include "game/units/unit_message.h"
@@ -359,4 +360,47 @@ TEST_F(FactoryComponentTest, OnlyEnemiesOfTheListedTypesMeetTheFactory) {
         visitor->SendMessage(MESSAGE_REMOVE);
         level.RunSeconds(0.05f);
     }
+}
+
+// Values that would stop the money or spawn a unit every frame are refused
+// when the definition is read, naming the object, the key and the file.
+TEST(FactoryDefinitionTest, RefusesDepositsAndTimesItCannotUse) {
+    RegisterProbeComponent();
+    struct Case {
+        const char* line;
+        const char* bad;
+        std::string message;
+    };
+    const std::string tail = "\nIn file: objectFile?";
+    const Case cases[] = {
+        {"int depositAmount: 5", "int depositAmount: -1",
+         "Error: The factory Depot has a depositAmount of -1; it must be 0 or more." + tail},
+        {"float timeBetweenDeposits: 1", "float timeBetweenDeposits: 0",
+         "Error: The factory Depot has a timeBetweenDeposits of 0; it must be above 0." + tail},
+        {"float timeBetweenDeposits: 1", "float timeBetweenDeposits: -2.5",
+         "Error: The factory Depot has a timeBetweenDeposits of -2.5; it must be above 0." + tail},
+        {"float timeBetweenSpawns: 1", "float timeBetweenSpawns: 0",
+         "Error: The factory Depot has a timeBetweenSpawns of 0; it must be above 0." + tail},
+        {"float timeBetweenSpawns: 1", "float timeBetweenSpawns: -1",
+         "Error: The factory Depot has a timeBetweenSpawns of -1; it must be above 0." + tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        std::string objects = OBJECTS;
+        objects.replace(objects.find(c.line), std::string(c.line).size(), c.bad);
+        UnitTestWorld level(objects);
+        try {
+            level.Make("Depot", 1);
+            ADD_FAILURE() << "no exception";
+        } catch (const orvel::Exception& e) {
+            EXPECT_EQ(e.What(), c.message);
+        }
+    }
+    // The edges that still work: no deposit at all, and short times.
+    std::string objects = OBJECTS;
+    objects.replace(objects.find("int depositAmount: 5"), 20, "int depositAmount: 0");
+    objects.replace(objects.find("float timeBetweenSpawns: 1"), 26,
+                    "float timeBetweenSpawns: 0.01");
+    UnitTestWorld level(objects);
+    EXPECT_NO_THROW(level.Make("Depot", 1));
 }

@@ -239,6 +239,46 @@ TEST_F(MagnetComponentTest, LetsGoOfTheDeadAndTheGone) {
     EXPECT_TRUE(magnet.IsActive());
 }
 
+// A magnet that leaves the world with its unit while it holds units drops
+// them as a switched-off magnet does: they fall and are no longer held. An
+// airship's corpse is cleared away after its corpse time, and its magnet
+// may have been switched on again after its death.
+TEST_F(MagnetComponentTest, AMagnetThatLeavesTheWorldDropsWhatItHolds) {
+    for (bool corpse : {false, true}) {
+        SCOPED_TRACE(corpse ? "a corpse cleared away" : "removed");
+        MagnetComponent& magnet = Hang("BareCrane");
+        auto crate = Stand("Crate", 580.0f);
+        auto heavy = Stand("Heavy", 620.0f);
+        crane->SendMessage(MESSAGE_FIRE);
+        level.RunSeconds(0.1f);
+        if (corpse) {
+            crane->SendMessage(MESSAGE_DIE);
+            crane->SendMessage(MESSAGE_FIRE);
+            level.RunSeconds(0.5f);
+        }
+        ASSERT_EQ(magnet.GetHeldBodies().size(), 2u);
+        if (corpse) {
+            level.RunSeconds(ComponentBody::kCorpseTime);
+        } else {
+            crane->SendMessage(MESSAGE_REMOVE);
+        }
+        crane.reset();
+        level.RunSeconds(orvel::Mechanica::kStep);
+        for (const auto& unit : cargo) {
+            EXPECT_FALSE(unit->IsMagneted());
+        }
+        // Let go, they fall back to the ground.
+        level.RunSeconds(1.0f);
+        EXPECT_NEAR(crate->GetPosition().y * SCALE, CARGO_Y, 2.0f);
+        EXPECT_NEAR(heavy->GetPosition().y * SCALE, CARGO_Y, 2.0f);
+        for (const auto& unit : cargo) {
+            unit->SendMessage(MESSAGE_REMOVE);
+        }
+        level.RunSeconds(orvel::Mechanica::kStep);
+        cargo.clear();
+    }
+}
+
 // Inside the field a unit is pulled at the magnet's force per unit of its
 // mass, its weight carried: straight below, it rises at attractForce.
 TEST_F(MagnetComponentTest, PullsUnitsInItsFieldWithoutTheirWeight) {
