@@ -1,9 +1,11 @@
 // Loading one level as the game does, in a fresh process: the first load is
 // the cold one, the ones after it warm. For each load it prints one line:
-//   load <n> <load ms> <first frame ms> <peak kB during the load> <resident kB after>
-// The first frame is the frame's update and drawing, waited for until the
-// software renderer has finished. The peak is the process's resident size at
-// its highest from the start of the load to the end of the first frame.
+//   load <n> <load ms> <CPU ms> <first frame ms> <its CPU ms> <peak kB> <resident kB>
+// CPU time is the process's, all its threads: on a busy machine it varies
+// less than the time on the clock. The first frame is the frame's update and
+// drawing, waited for until the software renderer has finished. The peak is
+// the process's resident size at its highest from the start of the load to
+// the end of the first frame; the resident size is the one after that frame.
 // Needs an X display and the built datafile; run from the repository root:
 //   level_load_bench campaign|lesson <level number> <loads>
 // bench/play/load_times.py runs it for every level.
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -102,20 +105,28 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+double CpuMilliseconds(std::clock_t from, std::clock_t to) {
+    return 1000.0 * double(to - from) / CLOCKS_PER_SEC;
+}
+
 void LoadOnce(int load) {
     orvel::Input input(std::make_shared<QuietInput>());
     ResetPeakResident();
     const Clock::time_point start = Clock::now();
+    const std::clock_t startCpu = std::clock();
     auto game = std::make_shared<MechanicaState>(PropertyKey("TARNMOORE_STATE_Mechanica"));
+    const std::clock_t loadedCpu = std::clock();
     const Clock::time_point loaded = Clock::now();
     input.Poll();
     game->Update(input, 1.0f / 60.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     game->Draw();
     glFinish();
+    const std::clock_t drawnCpu = std::clock();
     const Clock::time_point drawn = Clock::now();
-    std::printf("load %d %.2f %.2f %ld %ld\n", load, Milliseconds(start, loaded),
-                Milliseconds(loaded, drawn), StatusKb("VmHWM:"), StatusKb("VmRSS:"));
+    std::printf("load %d %.2f %.2f %.2f %.2f %ld %ld\n", load, Milliseconds(start, loaded),
+                CpuMilliseconds(startCpu, loadedCpu), Milliseconds(loaded, drawn),
+                CpuMilliseconds(loadedCpu, drawnCpu), StatusKb("VmHWM:"), StatusKb("VmRSS:"));
     std::fflush(stdout);
 }
 
