@@ -64,11 +64,6 @@ private:
     std::vector<uint8_t> block;
 };
 
-bool IsFolder(const std::string& path) {
-    boost::system::error_code error;
-    return boost::filesystem::is_directory(path, error) && !error;
-}
-
 }  // namespace
 
 DatafileIndex::DatafileIndex(const std::string& path) : path(path) {
@@ -80,14 +75,15 @@ DatafileIndex::DatafileIndex(const std::string& path) : path(path) {
     // the memory that keeps it.
     file.rdbuf()->pubsetbuf(nullptr, 0);
     file.open(path, std::ios::in | std::ios::binary);
+    // A folder has no size: it is no datafile.
     const uint64_t size = boost::filesystem::file_size(path, error);
-    if (IsFolder(path) || !file.is_open() || error) {
+    if (!file.is_open() || error) {
         throw ExceptionFile(path, DATAFILE_DAMAGED);
     }
     FileSource source(file, size);
     const bool sound =
         WalkDatafileIndex(source, [this](const std::string& object, const DatafileMember& member) {
-            members.emplace(LowerCase(object), member);
+            return members.emplace(LowerCase(object), member).second;
         });
     if (!sound) {
         throw ExceptionFile(path, DATAFILE_DAMAGED);

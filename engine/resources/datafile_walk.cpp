@@ -165,8 +165,8 @@ public:
 
     // The library looks for an object by reading on to the end of its parent,
     // not by the count, so the objects must fill the list exactly. `path` is
-    // the list's own path, empty for the top list; objects in a list without
-    // a name of its own cannot be named in a lookup, so they are not visited.
+    // the list's own path, empty for the top list; objects in a list that a
+    // lookup cannot reach by its names are not visited.
     bool ObjectList(Cursor& list, const std::string& path, bool named, int depth) const {
         uint32_t count = 0;
         if (depth > MAX_DEPTH || !list.Read32(count)) {
@@ -208,7 +208,7 @@ private:
             member.type = type;
             member.offset = body.Position();
             member.size = stored;
-            (*visit)(path, member);
+            named = (*visit)(path, member);
         }
         switch (type) {
             case DAT_FILE:

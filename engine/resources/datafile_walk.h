@@ -28,7 +28,10 @@ public:
 
 // Called for every named object, with its path of names joined by "/" from
 // the top list down ("resources.dat/sounds.dat/beep.wav"), in file order.
-typedef std::function<void(const std::string& path, const DatafileMember& member)>
+// Returns whether the path is the object's: a lookup finds the first object
+// of a name, and the objects inside a later one of the same path are not
+// visited.
+typedef std::function<bool(const std::string& path, const DatafileMember& member)>
     DatafileVisitor;
 
 // The game library trusts every length it reads (a name longer than its stack

@@ -1,8 +1,10 @@
 #include "engine/resources/resource.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 
 #include <allegro.h>
 #include <boost/filesystem.hpp>

@@ -73,6 +73,11 @@ std::string Changed(std::string bytes, size_t offset, const std::string& replace
 
 size_t FontObjectAt() { return Intact().find("FONT"); }
 
+std::string ReadText(const std::string& name) {
+    const std::vector<char> bytes = orvel::ReadResource(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // The bytes of a plain data object, or of the loose file.
 std::string ReadAccess(const orvel::AccessInterfacePtr& access) {
     if (access->object) {
@@ -203,6 +208,30 @@ TEST_F(DatafileWalkTest, AMemberTheFileNoLongerHoldsFailsWithItsName) {
     EXPECT_EQ(text_height(static_cast<FONT*>(
                   orvel::LoadDatafileObject("resources/font.pcx")->object->dat)),
               2);
+}
+
+// Names compare without regard to case, and a lookup takes the first object
+// of a name, as the library's own lookup does.
+TEST_F(DatafileWalkTest, TheFirstOfEqualNamesIsFound) {
+    WriteFile("game.dat",
+              "slh.ALL." + List({Object("a.dat", "FILE", List({Object("one.txt", "DATA", "1")})),
+                                 Object("A.DAT", "FILE",
+                                        List({Object("ONE.txt", "DATA", "2"),
+                                              Object("two.txt", "DATA", "3")}))}));
+    orvel::SetDatafilePath("game.dat");
+
+    EXPECT_EQ(ReadText("a/one.txt"), "1");
+    EXPECT_EQ(ReadText("A/ONE.TXT"), "1");
+    EXPECT_EQ(ErrorText([] { orvel::ReadResource("a/two.txt"); }), "File Not Found: a/two.txt");
+    for (const char* path : {"a.dat/one.txt", "A.DAT/ONE.TXT", "a.dat/two.txt"}) {
+        SCOPED_TRACE(path);
+        DATAFILE* object = load_datafile_object("game.dat", path);
+        EXPECT_EQ(object != nullptr, std::string(path) != "a.dat/two.txt");
+        if (object != nullptr) {
+            EXPECT_EQ(std::string(static_cast<const char*>(object->dat), size_t(object->size)), "1");
+            unload_datafile_object(object);
+        }
+    }
 }
 
 TEST_F(DatafileWalkTest, AFolderIsNoDatafile) {
