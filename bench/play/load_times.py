@@ -129,12 +129,14 @@ def write_table(before, after, arguments, path, loads):
     cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                 if line.startswith("model name")), "unknown")
     renderer = "Mesa software GL under Xvfb"
+    head = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], check=True,
+                          stdout=subprocess.PIPE, text=True).stdout.strip()
     lines = [
         "# Start-up and level-load times",
         "",
         "Written by `bench/play/load_times.py`; do not edit by hand. Release builds of commit",
-        "%s (before) and of this tree (after), measured side by side in one run on %s, %s." %
-        (arguments.before, cpu, renderer),
+        "%s (before) and of the tree at %s (after), measured side by side in one run on %s, %s." %
+        (arguments.before, head, cpu, renderer),
         "Medians of %d starts and, per level, %d fresh processes that each load the level twice."
         % (arguments.starts, arguments.processes),
         "The machine's load average (%d cores, shared) was %.0f at the start of the run and %.0f at"
