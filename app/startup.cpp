@@ -175,8 +175,8 @@ void InstallDevicesAndCallbacks(Program& program) {
 
 void LoadFont(Program& program) {
     program.fontObject = orvel::LoadDatafileObject(FONT_RESOURCE);
-    // The font is only ever read from the datafile, as a font object; the
-    // datafile's structure, the font's included, was walked when it was set.
+    // The font is only ever read from the datafile, as a font object; its
+    // bytes are checked as it is read, and a damaged one fails by name.
     const auto& object = program.fontObject->object;
     if (!object || object->type != DAT_FONT || object->dat == nullptr) {
         throw orvel::ExceptionFileNotFound(FONT_RESOURCE);

@@ -22,6 +22,7 @@
 #include "engine/sound/fake_voice_backend.h"
 #include "engine/sound/sound_manager.h"
 #include "game/play/mechanica_state.h"
+#include "game/play/tutorial_component.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ void PrepareRegistry() {
         orvel::LoadPropertyFile("resources/objectfile1.txt");
     registry.SetInt(PropertyKey("TARNMOORE_CurrentLevel"), 0);
     registry.SetInt(PropertyKey("difficulty"), 1);
+    // The airship carries the tutorial's component; the program registers it
+    // with the in-game state.
+    RegisterTutorialComponent();
 }
 
 const PropertyKey STATE_NAME("TARNMOORE_STATE_Mechanica");

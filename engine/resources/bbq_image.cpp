@@ -35,14 +35,17 @@ uint64_t PixelBytes(uint32_t width, uint32_t height, uint16_t bpp) {
     return uint64_t(width) * height * (bpp / 8);
 }
 
-}  // namespace
+uint64_t PixelBytes(const BbqImage& image) {
+    return PixelBytes(image.width, image.height, image.bpp);
+}
 
-BbqImage ParseBbqImage(const std::vector<uint8_t>& bytes, const std::string& name) {
-    if (bytes.size() < sizeof(BBQ_MAGIC) ||
-        std::memcmp(bytes.data(), BBQ_MAGIC, sizeof(BBQ_MAGIC)) != 0) {
+// The header of a whole .bbq file of `size` bytes, checked against them; the
+// image it returns has no pixels yet.
+BbqImage ParseBbqHeader(const uint8_t* bytes, size_t size, const std::string& name) {
+    if (size < sizeof(BBQ_MAGIC) || std::memcmp(bytes, BBQ_MAGIC, sizeof(BBQ_MAGIC)) != 0) {
         throw ExceptionFileFormatInvalid(name, -1);
     }
-    if (bytes.size() < BBQ_HEADER_SIZE) {
+    if (size < BBQ_HEADER_SIZE) {
         throw ExceptionFileFormatInvalid(name, -1);
     }
     BbqImage image;
@@ -57,11 +60,18 @@ BbqImage ParseBbqImage(const std::vector<uint8_t>& bytes, const std::string& nam
     if ((image.bpp != 24 && image.bpp != 32) || image.width == 0 || image.height == 0) {
         throw ExceptionFileFormatInvalid(name, -1);
     }
-    const uint64_t size = PixelBytes(image.width, image.height, image.bpp);
-    if (size > bytes.size() - BBQ_HEADER_SIZE) {
+    if (PixelBytes(image) > size - BBQ_HEADER_SIZE) {
         throw ExceptionFileFormatInvalid(name, -1);
     }
-    image.pixels.assign(bytes.begin() + BBQ_HEADER_SIZE, bytes.begin() + BBQ_HEADER_SIZE + size);
+    return image;
+}
+
+}  // namespace
+
+BbqImage ParseBbqImage(const std::vector<uint8_t>& bytes, const std::string& name) {
+    BbqImage image = ParseBbqHeader(bytes.data(), bytes.size(), name);
+    const auto pixels = bytes.begin() + BBQ_HEADER_SIZE;
+    image.pixels.assign(pixels, pixels + std::ptrdiff_t(PixelBytes(image)));
     return image;
 }
 
@@ -91,11 +101,12 @@ void SaveBbqImage(const std::string& path, const BbqImage& image) {
     }
 }
 
+// The rows go straight from the resource's bytes into the sheet's buffer.
 void ReadBbqFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffer) {
-    const IStreamPtr stream = OpenResource(name);
-    const std::vector<char> read = ReadAllBytes(*stream);
-    const std::vector<uint8_t> bytes(read.begin(), read.end());
-    const BbqImage image = ParseBbqImage(bytes, name);
+    const std::vector<char> read = ReadResource(name);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(read.data());
+    const BbqImage image = ParseBbqHeader(bytes, read.size(), name);
+    const uint8_t* pixels = bytes + BBQ_HEADER_SIZE;
 
     const size_t offset = AddFrame(sheet, name, image.width, image.height, image.bpp, buffer);
     if (sheet.tag == 0) {
@@ -104,7 +115,7 @@ void ReadBbqFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffe
     const size_t rowBytes = size_t(image.width) * image.bpp / 8;
     const size_t stride = RowStride(sheet);
     for (uint32_t row = 0; row < image.height; ++row) {
-        std::memcpy(&buffer[offset + row * stride], &image.pixels[row * rowBytes], rowBytes);
+        std::memcpy(&buffer[offset + row * stride], &pixels[row * rowBytes], rowBytes);
     }
 }
 

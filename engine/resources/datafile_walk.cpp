@@ -1,5 +1,7 @@
 #include "engine/resources/datafile_walk.h"
 
+#include <algorithm>
+
 #include <allegro.h>
 
 namespace orvel {
@@ -22,67 +24,85 @@ const uint8_t MONO_GLYPHS = 1;
 // The datafile tool's own note about the file, a plain object of this type.
 const uint32_t TOOL_INFORMATION = DAT_ID('i', 'n', 'f', 'o');
 
-// Reads big-endian numbers from a span of bytes, never past its end.
-class Cursor {
+// Bytes held in memory.
+class MemorySource : public DatafileSource {
 public:
-    Cursor(const uint8_t* data, size_t size) : position(data), end(data + size) {}
+    MemorySource(const uint8_t* data, size_t size) : data(data), size(size) {}
 
-    size_t Left() const { return size_t(end - position); }
-    bool AtEnd() const { return position == end; }
-
-    bool Read8(uint8_t& value) {
-        if (Left() < 1) {
+    uint64_t Size() const override { return size; }
+    bool Fetch(uint64_t position, size_t count, uint8_t* out) override {
+        if (position > size || count > size - position) {
             return false;
         }
-        value = *position++;
+        std::copy(data + position, data + position + count, out);
         return true;
     }
 
+private:
+    const uint8_t* data;
+    size_t size;
+};
+
+// Reads big-endian numbers from a span of a source, never past its end.
+class Cursor {
+public:
+    Cursor() = default;
+    Cursor(DatafileSource& source, uint64_t position, uint64_t size)
+        : source(&source), position(position), end(position + size) {}
+
+    uint64_t Left() const { return end - position; }
+    bool AtEnd() const { return position == end; }
+    uint64_t Position() const { return position; }
+
+    bool Read8(uint8_t& value) { return Fetch(1, &value); }
+
     bool Read16(uint16_t& value) {
-        if (Left() < 2) {
+        uint8_t bytes[2];
+        if (!Fetch(2, bytes)) {
             return false;
         }
-        value = uint16_t(position[0] << 8 | position[1]);
-        position += 2;
+        value = uint16_t(bytes[0] << 8 | bytes[1]);
         return true;
     }
 
     bool Read32(uint32_t& value) {
-        if (Left() < 4) {
+        uint8_t bytes[4];
+        if (!Fetch(4, bytes)) {
             return false;
         }
-        value = uint32_t(position[0]) << 24 | uint32_t(position[1]) << 16 |
-                uint32_t(position[2]) << 8 | uint32_t(position[3]);
-        position += 4;
+        value = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
+                uint32_t(bytes[3]);
         return true;
     }
 
-    // Splits off the next `size` bytes as a span of their own.
+    bool ReadText(uint32_t size, std::string& text) {
+        text.assign(size, '\0');
+        return Fetch(size, reinterpret_cast<uint8_t*>(&text[0]));
+    }
+
+    // Splits off the next `size` bytes as a span of their own, unread.
     bool Take(uint64_t size, Cursor& part) {
         if (size > Left()) {
             return false;
         }
-        part = Cursor(position, size_t(size));
+        part = Cursor(*source, position, size);
         position += size;
         return true;
     }
 
 private:
-    const uint8_t* position;
-    const uint8_t* end;
-};
-
-bool WalkObjectList(Cursor& list, int depth);
-
-bool WalkProperty(Cursor& object) {
-    uint32_t type = 0;
-    uint32_t size = 0;
-    Cursor text(nullptr, 0);
-    if (!object.Read32(type) || !object.Read32(size) || !object.Take(size, text)) {
-        return false;
+    bool Fetch(size_t count, uint8_t* out) {
+        if (count > Left() || !source->Fetch(position, count, out)) {
+            return false;
+        }
+        position += count;
+        return true;
     }
-    return type != DAT_NAME || size <= MAX_NAME_LENGTH;
-}
+
+    DatafileSource* source = nullptr;
+    uint64_t position = 0;
+    uint64_t end = 0;
+};
 
 bool WalkGlyphs(Cursor& font, uint32_t first, uint32_t last) {
     for (uint64_t character = first; character <= last; ++character) {
@@ -92,7 +112,7 @@ bool WalkGlyphs(Cursor& font, uint32_t first, uint32_t last) {
             return false;
         }
         const uint64_t rowBytes = (uint64_t(width) + 7) / 8;
-        Cursor pixels(nullptr, 0);
+        Cursor pixels;
         if (!font.Take(rowBytes * height, pixels)) {
             return false;
         }
@@ -136,65 +156,134 @@ bool WalkSample(Cursor& sample) {
     return uint64_t(length) * channels * (sampleBits / 8) == sample.Left();
 }
 
-bool WalkObject(Cursor& list, int depth) {
-    uint32_t type = 0;
-    if (!list.Read32(type)) {
-        return false;
-    }
-    while (type == DAT_PROPERTY) {
-        if (!WalkProperty(list) || !list.Read32(type)) {
+// One walk through object lists: what it checks of the bodies, and whom it
+// tells of the objects it passes.
+class Walk {
+public:
+    Walk(bool checkBodies, const DatafileVisitor* visit)
+        : checkBodies(checkBodies), visit(visit) {}
+
+    // The library looks for an object by reading on to the end of its parent,
+    // not by the count, so the objects must fill the list exactly. `path` is
+    // the list's own path, empty for the top list; objects in a list that a
+    // lookup cannot reach by its names are not visited.
+    bool ObjectList(Cursor& list, const std::string& path, bool named, int depth) const {
+        uint32_t count = 0;
+        if (depth > MAX_DEPTH || !list.Read32(count)) {
             return false;
         }
+        for (uint32_t object = 0; object < count; ++object) {
+            if (!Object(list, path, named, depth)) {
+                return false;
+            }
+        }
+        return list.AtEnd();
     }
-    uint32_t stored = 0;
-    uint32_t unpacked = 0;
-    Cursor body(nullptr, 0);
-    // Equal sizes mark an object stored uncompressed.
-    if (!list.Read32(stored) || !list.Read32(unpacked) || stored != unpacked ||
-        stored > uint32_t(INT32_MAX) || !list.Take(stored, body)) {
-        return false;
-    }
-    switch (type) {
-        case DAT_FILE:
-            return WalkObjectList(body, depth + 1);
-        case DAT_FONT:
-            return WalkFont(body);
-        case DAT_SAMPLE:
-            return WalkSample(body);
-        case DAT_DATA:
-        case TOOL_INFORMATION:
-            return true;
-        default:
-            return false;
-    }
-}
 
-// The library looks for an object by reading on to the end of its parent, not
-// by the count, so the objects must fill the list exactly.
-bool WalkObjectList(Cursor& list, int depth) {
-    uint32_t count = 0;
-    if (depth > MAX_DEPTH || !list.Read32(count)) {
-        return false;
-    }
-    for (uint32_t object = 0; object < count; ++object) {
-        if (!WalkObject(list, depth)) {
+private:
+    bool Object(Cursor& list, const std::string& parent, bool parentNamed, int depth) const {
+        uint32_t type = 0;
+        std::string name;
+        bool named = false;
+        if (!list.Read32(type)) {
             return false;
         }
+        while (type == DAT_PROPERTY) {
+            if (!Property(list, name, named) || !list.Read32(type)) {
+                return false;
+            }
+        }
+        uint32_t stored = 0;
+        uint32_t unpacked = 0;
+        Cursor body;
+        // Equal sizes mark an object stored uncompressed.
+        if (!list.Read32(stored) || !list.Read32(unpacked) || stored != unpacked ||
+            stored > uint32_t(INT32_MAX) || !list.Take(stored, body)) {
+            return false;
+        }
+        named = named && parentNamed;
+        const std::string path = parent.empty() ? name : parent + "/" + name;
+        if (named && visit != nullptr) {
+            DatafileMember member;
+            member.type = type;
+            member.offset = body.Position();
+            member.size = stored;
+            named = (*visit)(path, member);
+        }
+        switch (type) {
+            case DAT_FILE:
+                return ObjectList(body, path, named, depth + 1);
+            case DAT_FONT:
+                return !checkBodies || WalkFont(body);
+            case DAT_SAMPLE:
+                return !checkBodies || WalkSample(body);
+            case DAT_DATA:
+            case TOOL_INFORMATION:
+                return true;
+            default:
+                return false;
+        }
     }
-    return list.AtEnd();
-}
 
-}  // namespace
+    // The library takes an object for any of its names; the build gives each
+    // object exactly one, and a second would make its path ambiguous.
+    static bool Property(Cursor& object, std::string& name, bool& named) {
+        uint32_t type = 0;
+        uint32_t size = 0;
+        if (!object.Read32(type) || !object.Read32(size)) {
+            return false;
+        }
+        if (type != DAT_NAME) {
+            Cursor skipped;
+            return object.Take(size, skipped);
+        }
+        if (named || size > MAX_NAME_LENGTH || !object.ReadText(size, name)) {
+            return false;
+        }
+        named = true;
+        return true;
+    }
 
-bool IsSoundDatafile(const uint8_t* data, size_t size) {
-    Cursor file(data, size);
+    bool checkBodies;
+    const DatafileVisitor* visit;
+};
+
+// The header of an uncompressed datafile, then its top list.
+bool WalkFile(DatafileSource& source, bool checkBodies, const DatafileVisitor* visit) {
+    Cursor file(source, 0, source.Size());
     uint32_t packing = 0;
     uint32_t magic = 0;
     if (!file.Read32(packing) || packing != uint32_t(F_NOPACK_MAGIC) || !file.Read32(magic) ||
         magic != uint32_t(DAT_MAGIC)) {
         return false;
     }
-    return WalkObjectList(file, 0);
+    return Walk(checkBodies, visit).ObjectList(file, std::string(), true, 0);
+}
+
+}  // namespace
+
+bool WalkDatafileIndex(DatafileSource& source, const DatafileVisitor& visit) {
+    return WalkFile(source, false, &visit);
+}
+
+bool IsSoundMember(uint32_t type, const uint8_t* data, size_t size) {
+    MemorySource source(data, size);
+    Cursor body(source, 0, size);
+    switch (type) {
+        case DAT_FILE:
+            return Walk(true, nullptr).ObjectList(body, std::string(), false, 0);
+        case DAT_FONT:
+            return WalkFont(body);
+        case DAT_SAMPLE:
+            return WalkSample(body);
+        default:
+            return true;
+    }
+}
+
+bool IsSoundDatafile(const uint8_t* data, size_t size) {
+    MemorySource source(data, size);
+    return WalkFile(source, true, nullptr);
 }
 
 }  // namespace orvel

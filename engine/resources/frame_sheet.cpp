@@ -1,5 +1,8 @@
 #include "engine/resources/frame_sheet.h"
 
+#include <cstring>
+#include <map>
+
 #include "engine/core/exception.h"
 #include "engine/resources/bbq_image.h"
 #include "engine/resources/jpeg_frames.h"
@@ -48,6 +51,27 @@ void LoadImageByExtension(FrameSheet& sheet, const std::string& name, PixelBuffe
         ReadBbqFrame(sheet, name, buffer);
     } else {
         throw ExceptionFile(name, "Filename must end in either .jpg .jpeg or .bbq");
+    }
+}
+
+void LoadFrames(FrameSheet& sheet, const std::vector<std::string>& names, PixelBuffer& buffer) {
+    // Each file's first frame and frame count in the sheet.
+    std::map<std::string, std::pair<uint32_t, uint32_t>> read;
+    for (const std::string& name : names) {
+        const auto found = read.find(name);
+        if (found == read.end()) {
+            const uint32_t first = sheet.frameCount;
+            LoadImageByExtension(sheet, name, buffer);
+            read[name] = {first, sheet.frameCount - first};
+            continue;
+        }
+        const size_t frameBytes = size_t(sheet.frameHeight) * RowStride(sheet);
+        for (uint32_t frame = 0; frame < found->second.second; ++frame) {
+            const size_t offset =
+                AddFrame(sheet, name, sheet.width, sheet.frameHeight, sheet.bpp, buffer);
+            std::memcpy(&buffer[offset], &buffer[(found->second.first + frame) * frameBytes],
+                        frameBytes);
+        }
     }
 }
 

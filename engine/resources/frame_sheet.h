@@ -31,6 +31,11 @@ uint64_t PadToPowerOfTwo(uint64_t size);
 // by the file name's extension (".jpg", ".jpeg" or ".bbq", compared exactly).
 void LoadImageByExtension(FrameSheet& sheet, const std::string& name, PixelBuffer& buffer);
 
+// Appends the frames of the image files `names` in their order, reading each
+// file once: an animation that shows a picture again names it again, and the
+// frames already read are copied.
+void LoadFrames(FrameSheet& sheet, const std::vector<std::string>& names, PixelBuffer& buffer);
+
 // Sets the padded height and sizes the buffer; called once after the last frame.
 void PadFrameSheetHeight(FrameSheet& sheet, PixelBuffer& buffer);
 

@@ -1,13 +1,17 @@
 #include "engine/resources/resource.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <new>
 
 #include <allegro.h>
 #include <boost/filesystem.hpp>
 
 #include "engine/core/exception.h"
-#include "engine/resources/datafile_walk.h"
+#include "engine/resources/byte_stream.h"
+#include "engine/resources/datafile_index.h"
 
 namespace orvel {
 
@@ -22,20 +26,16 @@ void DatafileObjectUnloader::operator()(DATAFILE* object) const {
 // The process-wide resource tree: where resources are looked up. Created
 // empty on first use and kept for the life of the process.
 struct ResourceTreeImpl {
-    // Empty: no datafile, every resource is a loose file.
-    std::string datafilePath;
+    // Null: no datafile, every resource is a loose file.
+    std::unique_ptr<DatafileIndex> datafile;
 };
 
 namespace {
-
-const char DATAFILE_DAMAGED[] = "The game's data file is damaged";
 
 ResourceTreeImpl& ResourceTree() {
     static ResourceTreeImpl tree;
     return tree;
 }
-
-std::string& DatafilePath() { return ResourceTree().datafilePath; }
 
 // Whether anything exists at `path`; a path that cannot be examined (a folder
 // without search permission on the way, say) counts as missing.
@@ -49,47 +49,122 @@ bool IsFolder(const std::string& path) {
     return boost::filesystem::is_directory(path, error) && !error;
 }
 
-std::shared_ptr<DATAFILE> LoadObject(const std::string& name) {
-    DATAFILE* object =
-        load_datafile_object(DatafilePath().c_str(), DatafileObjectPath(name).c_str());
-    return std::shared_ptr<DATAFILE>(object, detail::DatafileObjectUnloader());
+// The datafile's member for the resource `name`, or null when there is no
+// datafile or it lacks the resource.
+const DatafileMember* FindMember(const std::string& name) {
+    const std::unique_ptr<DatafileIndex>& datafile = ResourceTree().datafile;
+    return datafile ? datafile->Find(DatafileObjectPath(name)) : nullptr;
 }
 
-IStreamPtr OpenLooseFile(const std::string& name) {
+std::vector<char> ReadMember(const DatafileMember& member, const std::string& name) {
+    return ResourceTree().datafile->Read(member, name);
+}
+
+std::vector<char> ReadLooseFile(const std::string& name) {
     // A folder of that name is no resource: reading it would give no bytes.
     if (!Exists(name) || IsFolder(name)) {
         throw ExceptionFileNotFound(name);
     }
-    auto stream = std::make_shared<std::ifstream>(name, std::ios::in | std::ios::binary);
-    if (!stream->is_open()) {
+    std::ifstream stream(name, std::ios::in | std::ios::binary | std::ios::ate);
+    if (!stream.is_open()) {
         throw ExceptionFileNotFound(name);
     }
-    return stream;
+    std::vector<char> bytes(size_t(std::max<std::streamoff>(stream.tellg(), 0)));
+    stream.seekg(0);
+    stream.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(stream.gcount()));
+    return bytes;
 }
 
-bool IsSoundDatafileFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::in | std::ios::binary);
-    const std::vector<char> bytes = ReadAllBytes(stream);
-    return IsSoundDatafile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+// A game-library object that frees itself as the library's own do: the
+// object and what it points at come from malloc.
+std::shared_ptr<DATAFILE> MakeObject(int type, void* body, long size) {
+    auto* object = static_cast<DATAFILE*>(std::calloc(1, sizeof(DATAFILE)));
+    if (object == nullptr) {
+        throw std::bad_alloc();
+    }
+    object->type = type;
+    object->dat = body;
+    object->size = size;
+    return std::shared_ptr<DATAFILE>(object, detail::DatafileObjectUnloader());
+}
+
+std::shared_ptr<DATAFILE> MakeDataObject(const std::vector<char>& bytes) {
+    void* body = std::malloc(std::max<size_t>(bytes.size(), 1));
+    if (body == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::memcpy(body, bytes.data(), bytes.size());
+    return MakeObject(DAT_DATA, body, long(bytes.size()));
+}
+
+uint32_t BigEndian(const std::vector<char>& bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) {
+        value = value << 8 | uint8_t(bytes[at + size_t(i)]);
+    }
+    return value;
+}
+
+// A sample object as the library makes it from a checked body (see
+// IsSoundMember): a signed bit count, negative for stereo, the frequency and
+// the frame count, big-endian, then the frames, 16-bit ones little-endian.
+std::shared_ptr<DATAFILE> MakeSampleObject(const std::vector<char>& bytes) {
+    const int16_t bits = int16_t(BigEndian(bytes, 0, 2));
+    const int frequency = int(BigEndian(bytes, 2, 2));
+    const uint32_t length = BigEndian(bytes, 4, 4);
+    const bool stereo = bits < 0;
+    const int sampleBits = stereo ? -bits : bits;
+    SAMPLE* sample = create_sample(sampleBits, stereo, frequency, int(length));
+    if (sample == nullptr) {
+        throw std::bad_alloc();
+    }
+    const size_t values = size_t(length) * (stereo ? 2 : 1);
+    const char* frames = bytes.data() + 8;
+    if (sampleBits == 8) {
+        std::memcpy(sample->data, frames, values);
+    } else {
+        auto* data = static_cast<uint16_t*>(sample->data);
+        for (size_t i = 0; i < values; ++i) {
+            data[i] = uint16_t(uint8_t(frames[2 * i]) | uint8_t(frames[2 * i + 1]) << 8);
+        }
+    }
+    return MakeObject(DAT_SAMPLE, sample, long(bytes.size()));
+}
+
+// Fonts and nested datafiles are the library's own structures: it reads them
+// itself, once their bytes have been checked.
+std::shared_ptr<DATAFILE> LoadLibraryObject(const DatafileMember& member, const std::string& name) {
+    ReadMember(member, name);
+    DATAFILE* object = load_datafile_object(ResourceTree().datafile->GetPath().c_str(),
+                                            DatafileObjectPath(name).c_str());
+    return std::shared_ptr<DATAFILE>(object, detail::DatafileObjectUnloader());
+}
+
+std::shared_ptr<DATAFILE> LoadObject(const DatafileMember& member, const std::string& name) {
+    switch (member.type) {
+        case DAT_DATA:
+            return MakeDataObject(ReadMember(member, name));
+        case DAT_SAMPLE:
+            return MakeSampleObject(ReadMember(member, name));
+        default:
+            return LoadLibraryObject(member, name);
+    }
 }
 
 }  // namespace
 
 void SetDatafilePath(const std::string& path) {
-    if (!Exists(path)) {
-        throw ExceptionFileNotFound(path);
-    }
-    // Every later lookup hands this file to the game library's reader, which
-    // trusts its lengths: a damaged file is refused here, once, as a whole.
-    if (IsFolder(path) || !IsSoundDatafileFile(path)) {
-        throw ExceptionFile(path, DATAFILE_DAMAGED);
-    }
-    DatafilePath() = path;
+    ResourceTree().datafile.reset(new DatafileIndex(path));
 }
 
-const std::string& GetDatafilePath() { return DatafilePath(); }
+const std::string& GetDatafilePath() {
+    static const std::string none;
+    const std::unique_ptr<DatafileIndex>& datafile = ResourceTree().datafile;
+    return datafile ? datafile->GetPath() : none;
+}
 
-void ClearDatafilePath() { DatafilePath().clear(); }
+void ClearDatafilePath() { ResourceTree().datafile.reset(); }
 
 std::string NormaliseResourceName(const std::string& name) {
     boost::filesystem::path result;
@@ -118,41 +193,34 @@ std::string DatafileObjectPath(const std::string& name) {
     return path;
 }
 
-std::vector<char> ReadAllBytes(std::istream& stream) {
-    std::vector<char> bytes;
-    char block[65536];
-    while (stream.read(block, sizeof block) || stream.gcount() > 0) {
-        bytes.insert(bytes.end(), block, block + stream.gcount());
+std::vector<char> ReadResource(const std::string& rawName) {
+    const std::string name = NormaliseResourceName(rawName);
+    const DatafileMember* member = FindMember(name);
+    if (member == nullptr) {
+        return ReadLooseFile(name);
     }
-    return bytes;
+    // Other object types are structures, not plain bytes.
+    if (member->type != DAT_DATA) {
+        throw ExceptionFileFormatInvalid(name, -1);
+    }
+    return ReadMember(*member, name);
 }
 
-IStreamPtr OpenResource(const std::string& rawName) {
-    const std::string name = NormaliseResourceName(rawName);
-    if (!DatafilePath().empty()) {
-        const std::shared_ptr<DATAFILE> object = LoadObject(name);
-        if (object) {
-            // Other object types point at a structure, not at `size` bytes.
-            if (object->type != DAT_DATA) {
-                throw ExceptionFileFormatInvalid(name, -1);
-            }
-            const char* data = static_cast<const char*>(object->dat);
-            return std::make_shared<std::istringstream>(std::string(data, data + object->size));
-        }
-    }
-    return OpenLooseFile(name);
+IStreamPtr OpenResource(const std::string& name) {
+    return std::make_shared<ByteStream>(ReadResource(name));
 }
 
 AccessInterfacePtr LoadDatafileObject(const std::string& rawName) {
     const std::string name = NormaliseResourceName(rawName);
-    auto access = std::make_shared<AccessInterface>();
-    if (!DatafilePath().empty()) {
-        access->object = LoadObject(name);
+    auto access = std::make_shared<AccessInterfacePtr::element_type>();
+    const DatafileMember* member = FindMember(name);
+    if (member != nullptr) {
+        access->object = LoadObject(*member, name);
         if (access->object) {
             return access;
         }
     }
-    access->bytes = ReadAllBytes(*OpenLooseFile(name));
+    access->bytes = ReadLooseFile(name);
     return access;
 }
 

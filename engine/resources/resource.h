@@ -30,9 +30,12 @@ typedef std::shared_ptr<AccessInterface> AccessInterfacePtr;
 // datafile is set, a resource is looked up in it first (see
 // DatafileObjectPath) and read from the loose file when the datafile lacks it.
 
+// Opens the datafile and indexes its objects, reading only their headers.
 // Throws ExceptionFileNotFound when nothing exists at `path`, and
-// ExceptionFile ("The game's data file is damaged") when it is no sound
-// datafile (see IsSoundDatafile); the datafile in use is then kept.
+// ExceptionFile ("The game's data file is damaged") when its structure is not
+// sound (see WalkDatafileIndex); the datafile in use is then kept. A member
+// whose own bytes are damaged is found out when it is read: reading it throws
+// ExceptionFile naming it.
 void SetDatafilePath(const std::string& path);
 // The datafile in use, or the empty string.
 const std::string& GetDatafilePath();
@@ -44,13 +47,13 @@ std::string NormaliseResourceName(const std::string& name);
 // The object path inside the datafile: ".dat" inserted before each "/".
 std::string DatafileObjectPath(const std::string& name);
 
-// The resource as a stream. Only plain data objects of the datafile are
-// streams; any other object type is ExceptionFileFormatInvalid.
+// The resource's bytes, read whole in one read. Only plain data objects of
+// the datafile are such bytes; any other object type is
+// ExceptionFileFormatInvalid.
+std::vector<char> ReadResource(const std::string& name);
+// The same bytes as a stream that owns them.
 IStreamPtr OpenResource(const std::string& name);
 
-// Everything left in the stream, read in large blocks: pictures and the
-// datafile run to megabytes, which a character-at-a-time read crawls through.
-std::vector<char> ReadAllBytes(std::istream& stream);
 // The resource as a game-library object, or the loose file's bytes.
 AccessInterfacePtr LoadDatafileObject(const std::string& name);
 

@@ -9,9 +9,7 @@ namespace orvel {
 uint32_t LoadSpriteSheet(const SpriteDescription& description, FrameSheet& sheet) {
     FrameSheet loaded;
     PixelBuffer buffer;
-    for (const std::string& frame : description.frameNames) {
-        LoadImageByExtension(loaded, frame, buffer);
-    }
+    LoadFrames(loaded, description.frameNames, buffer);
     PadFrameSheetHeight(loaded, buffer);
     const std::string first = description.frameNames.empty() ? "" : description.frameNames[0];
     const uint32_t texture = UploadFrameSheet(loaded, buffer, first);

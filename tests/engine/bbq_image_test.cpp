@@ -118,6 +118,26 @@ TEST_F(BbqImageTest, FramesAreStackedRowByRowWithZeroPadding) {
     }
 }
 
+// An animation that shows a picture again names its file again.
+TEST_F(BbqImageTest, AFrameNamedAgainRepeatsTheFrameRead) {
+    const BbqImage first = CountingBbq(3, 2, 24, 1);
+    const BbqImage second = CountingBbq(3, 2, 24, 101);
+    WriteFile("a.bbq", BbqBytes(first));
+    WriteFile("b.bbq", BbqBytes(second));
+    orvel::LoadFrames(sheet, {"a.bbq", "b.bbq", "a.bbq", "a.bbq", "b.bbq"}, buffer);
+    ASSERT_EQ(sheet.frameCount, 5u);
+
+    const size_t stride = 4 * 3;
+    const size_t rowBytes = 3 * 3;
+    const BbqImage* frames[] = {&first, &second, &first, &first, &second};
+    for (size_t row = 0; row < 10; ++row) {
+        const BbqImage& frame = *frames[row / 2];
+        EXPECT_EQ(std::memcmp(&buffer[row * stride], &frame.pixels[(row % 2) * rowBytes], rowBytes),
+                  0)
+            << row;
+    }
+}
+
 TEST_F(BbqImageTest, TagAndDepthComeFromTheFirstFrame) {
     BbqImage first = CountingBbq(2, 2, 32);
     first.tag = 7;

@@ -73,6 +73,20 @@ std::string Changed(std::string bytes, size_t offset, const std::string& replace
 
 size_t FontObjectAt() { return Intact().find("FONT"); }
 
+std::string ReadText(const std::string& name) {
+    const std::vector<char> bytes = orvel::ReadResource(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The bytes of a plain data object, or of the loose file.
+std::string ReadAccess(const orvel::AccessInterfacePtr& access) {
+    if (access->object) {
+        const char* data = static_cast<const char*>(access->object->dat);
+        return std::string(data, data + access->object->size);
+    }
+    return std::string(access->bytes.begin(), access->bytes.end());
+}
+
 std::string Nested(int depth) {
     std::string list = List({Object("leaf.txt", "DATA", "x")});
     for (int i = 0; i < depth; ++i) {
@@ -104,7 +118,9 @@ TEST_F(DatafileWalkTest, AnIntactDatafileIsTakenAndItsObjectsLoad) {
                                        Nested(16).size()));
 }
 
-TEST_F(DatafileWalkTest, ADamagedDatafileIsRefusedBeforeTheLibraryReadsIt) {
+// Damage to the structure (the header, the lists, the objects' headers and
+// sizes) is found when the datafile is set, from the headers alone.
+TEST_F(DatafileWalkTest, ADamagedStructureIsRefusedBeforeTheLibraryReadsIt) {
     const std::string intact = Intact();
     const size_t font = FontObjectAt();
     const std::string longName(600, 'n');
@@ -112,20 +128,14 @@ TEST_F(DatafileWalkTest, ADamagedDatafileIsRefusedBeforeTheLibraryReadsIt) {
         {"cut inside the font", intact.substr(0, font + 20)},
         {"cut inside a property", intact.substr(0, 14)},
         {"empty", ""},
-        {"font form field changed", Changed(intact, font + 12, "\x01\x01")},
         {"font object sizes past their parent",
          Changed(Changed(intact, font + 6, "\x01"), font + 10, "\x01")},
         {"object sizes that differ (compressed)", Changed(intact, font + 10, "\x01")},
         {"name longer than the library's buffer",
          "slh.ALL." + List({Object(longName, "DATA", "x")})},
         {"name length past the file", Changed(intact, 20, "\x7F\x00")},
-        {"glyph rows missing", Datafile(FontBody().substr(0, FontBody().size() - 1), SampleBody())},
-        {"range of 8-bit glyphs", Changed(intact, font + 12 + 4, "\x08")},
-        {"glyph range backwards", Changed(intact, font + 12 + 5 + 3, "\x43")},
-        {"glyph of no width", Changed(intact, font + 12 + 13, std::string(2, '\0'))},
-        {"sample length disagrees with its data",
-         Datafile(FontBody(), SampleBody().substr(0, SampleBody().size() - 1))},
-        {"sample of 12 bits", Datafile(FontBody(), Changed(SampleBody(), 0, BigEndian(12, 2)))},
+        {"two names for one object",
+         "slh.ALL." + List({Property("NAME", "a.txt") + Object("b.txt", "DATA", "x")})},
         {"count above the objects", Changed(intact, 8, BigEndian(2, 4))},
         {"bytes after the last object", intact + "junk"},
         {"compressed file", Changed(intact, 0, "slh!")},
@@ -141,6 +151,86 @@ TEST_F(DatafileWalkTest, ADamagedDatafileIsRefusedBeforeTheLibraryReadsIt) {
         WriteFile("game.dat", c.second);
         EXPECT_EQ(ErrorText([] { orvel::SetDatafilePath("game.dat"); }), DAMAGED);
         EXPECT_EQ(orvel::GetDatafilePath(), "intact.dat");
+        EXPECT_FALSE(orvel::IsSoundDatafile(reinterpret_cast<const uint8_t*>(c.second.data()),
+                                            c.second.size()));
+    }
+}
+
+// Damage inside a font's or a sample's body is found when that member is
+// read: the error names it, and the rest of the datafile stays readable.
+TEST_F(DatafileWalkTest, ADamagedMemberFailsWithItsNameWhenRead) {
+    const std::string intact = Intact();
+    const size_t font = FontObjectAt();
+    const std::string fontPath = "resources/font.pcx";
+    const std::string samplePath = "resources/sounds/beep.wav";
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string damaged;
+    } cases[] = {
+        {"font form field changed", Changed(intact, font + 12, "\x01\x01"), fontPath},
+        {"glyph rows missing", Datafile(FontBody().substr(0, FontBody().size() - 1), SampleBody()),
+         fontPath},
+        {"range of 8-bit glyphs", Changed(intact, font + 12 + 4, "\x08"), fontPath},
+        {"glyph range backwards", Changed(intact, font + 12 + 5 + 3, "\x43"), fontPath},
+        {"glyph of no width", Changed(intact, font + 12 + 13, std::string(2, '\0')), fontPath},
+        {"sample length disagrees with its data",
+         Datafile(FontBody(), SampleBody().substr(0, SampleBody().size() - 1)), samplePath},
+        {"sample of 12 bits", Datafile(FontBody(), Changed(SampleBody(), 0, BigEndian(12, 2))),
+         samplePath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile("game.dat", c.bytes);
+        orvel::SetDatafilePath("game.dat");
+        EXPECT_EQ(ErrorText([&] { orvel::LoadDatafileObject(c.damaged); }),
+                  "The game's data file is damaged: " + c.damaged + "\nFile: game.dat");
+        // The nested datafile holding it is damaged as a whole.
+        EXPECT_EQ(ErrorText([] { orvel::LoadDatafileObject("resources.dat"); }),
+                  "The game's data file is damaged: resources.dat\nFile: game.dat");
+        EXPECT_EQ(ReadAccess(orvel::LoadDatafileObject("resources/sounds/sounds.txt")),
+                  "datafile sounds");
+        EXPECT_FALSE(orvel::IsSoundDatafile(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                            c.bytes.size()));
+    }
+}
+
+// A datafile cut short after it was set: the members past the cut fail by
+// name, the ones before it still read.
+TEST_F(DatafileWalkTest, AMemberTheFileNoLongerHoldsFailsWithItsName) {
+    const std::string intact = Intact();
+    WriteFile("game.dat", intact);
+    orvel::SetDatafilePath("game.dat");
+    WriteFile("game.dat", intact.substr(0, intact.size() - 2));
+
+    EXPECT_EQ(ErrorText([] { orvel::OpenResource("resources/sounds/sounds.txt"); }),
+              "The game's data file is damaged: resources/sounds/sounds.txt\nFile: game.dat");
+    EXPECT_EQ(text_height(static_cast<FONT*>(
+                  orvel::LoadDatafileObject("resources/font.pcx")->object->dat)),
+              2);
+}
+
+// Names compare without regard to case, and a lookup takes the first object
+// of a name, as the library's own lookup does.
+TEST_F(DatafileWalkTest, TheFirstOfEqualNamesIsFound) {
+    WriteFile("game.dat",
+              "slh.ALL." + List({Object("a.dat", "FILE", List({Object("one.txt", "DATA", "1")})),
+                                 Object("A.DAT", "FILE",
+                                        List({Object("ONE.txt", "DATA", "2"),
+                                              Object("two.txt", "DATA", "3")}))}));
+    orvel::SetDatafilePath("game.dat");
+
+    EXPECT_EQ(ReadText("a/one.txt"), "1");
+    EXPECT_EQ(ReadText("A/ONE.TXT"), "1");
+    EXPECT_EQ(ErrorText([] { orvel::ReadResource("a/two.txt"); }), "File Not Found: a/two.txt");
+    for (const char* path : {"a.dat/one.txt", "A.DAT/ONE.TXT", "a.dat/two.txt"}) {
+        SCOPED_TRACE(path);
+        DATAFILE* object = load_datafile_object("game.dat", path);
+        EXPECT_EQ(object != nullptr, std::string(path) != "a.dat/two.txt");
+        if (object != nullptr) {
+            EXPECT_EQ(std::string(static_cast<const char*>(object->dat), size_t(object->size)), "1");
+            unload_datafile_object(object);
+        }
     }
 }
 

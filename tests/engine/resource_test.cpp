@@ -154,6 +154,22 @@ TEST_F(ResourceTest, OnlyPlainDataObjectsAreStreams) {
               "Invalid File Format.\nFile: resources.dat\nLine: -1");
 }
 
+// Readers of music find the size by seeking to the end and back.
+TEST_F(ResourceTest, ADatafileStreamSeeksWithinItsBytes) {
+    orvel::SetDatafilePath("game.dat");
+    const IStreamPtr stream = orvel::OpenResource(IN_DATAFILE);
+    stream->seekg(0, std::ios::end);
+    EXPECT_EQ(stream->tellg(), std::streampos(15));
+    stream->seekg(-6, std::ios::cur);
+    EXPECT_EQ(ReadStream(stream), "sounds");
+    stream->clear();
+    stream->seekg(9);
+    EXPECT_EQ(ReadStream(stream), "sounds");
+    stream->clear();
+    stream->seekg(16);
+    EXPECT_TRUE(stream->fail());
+}
+
 TEST_F(ResourceTest, MissingDatafileIsRefusedAndTheOldOneKept) {
     orvel::SetDatafilePath("game.dat");
     EXPECT_EQ(ErrorText([] { orvel::SetDatafilePath("missing.dat"); }),

@@ -1,0 +1,111 @@
+#include "engine/resources/datafile_index.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <boost/filesystem.hpp>
+
+#include "engine/core/exception.h"
+
+namespace orvel {
+
+namespace {
+
+const char DATAFILE_DAMAGED[] = "The game's data file is damaged";
+// The headers of neighbouring small objects share a block; a large object's
+// body is skipped without being read.
+const size_t HEADER_BLOCK = 4096;
+
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// Reads the file a block at a time where the walk asks, keeping the last
+// block for the headers that follow in it.
+class FileSource : public DatafileSource {
+public:
+    FileSource(std::ifstream& file, uint64_t size) : file(file), size(size) {}
+
+    uint64_t Size() const override { return size; }
+
+    bool Fetch(uint64_t position, size_t count, uint8_t* out) override {
+        if (position > size || count > size - position) {
+            return false;
+        }
+        if (position < blockStart || position + count > blockStart + block.size()) {
+            if (!Load(position, std::max<uint64_t>(count, HEADER_BLOCK))) {
+                return false;
+            }
+        }
+        const auto from = block.begin() + std::ptrdiff_t(position - blockStart);
+        std::copy(from, from + std::ptrdiff_t(count), out);
+        return true;
+    }
+
+private:
+    bool Load(uint64_t position, uint64_t length) {
+        block.resize(size_t(std::min(length, size - position)));
+        blockStart = position;
+        file.clear();
+        file.seekg(std::streamoff(position));
+        file.read(reinterpret_cast<char*>(block.data()), std::streamsize(block.size()));
+        if (file.gcount() != std::streamsize(block.size())) {
+            block.clear();
+            return false;
+        }
+        return true;
+    }
+
+    std::ifstream& file;
+    uint64_t size;
+    uint64_t blockStart = 0;
+    std::vector<uint8_t> block;
+};
+
+}  // namespace
+
+DatafileIndex::DatafileIndex(const std::string& path) : path(path) {
+    boost::system::error_code error;
+    if (!boost::filesystem::exists(path, error) || error) {
+        throw ExceptionFileNotFound(path);
+    }
+    // Unbuffered: every read is of a block or a whole member, straight into
+    // the memory that keeps it.
+    file.rdbuf()->pubsetbuf(nullptr, 0);
+    file.open(path, std::ios::in | std::ios::binary);
+    // A folder has no size: it is no datafile.
+    const uint64_t size = boost::filesystem::file_size(path, error);
+    if (!file.is_open() || error) {
+        throw ExceptionFile(path, DATAFILE_DAMAGED);
+    }
+    FileSource source(file, size);
+    const bool sound =
+        WalkDatafileIndex(source, [this](const std::string& object, const DatafileMember& member) {
+            return members.emplace(LowerCase(object), member).second;
+        });
+    if (!sound) {
+        throw ExceptionFile(path, DATAFILE_DAMAGED);
+    }
+}
+
+const DatafileMember* DatafileIndex::Find(const std::string& objectPath) const {
+    const auto found = members.find(LowerCase(objectPath));
+    return found == members.end() ? nullptr : &found->second;
+}
+
+std::vector<char> DatafileIndex::Read(const DatafileMember& member, const std::string& name) {
+    std::vector<char> bytes(member.size);
+    file.clear();
+    file.seekg(std::streamoff(member.offset));
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    if (file.gcount() != std::streamsize(bytes.size()) ||
+        !IsSoundMember(member.type, reinterpret_cast<const uint8_t*>(bytes.data()),
+                       bytes.size())) {
+        throw ExceptionFile(path, std::string(DATAFILE_DAMAGED) + ": " + name);
+    }
+    return bytes;
+}
+
+}  // namespace orvel
