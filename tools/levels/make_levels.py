@@ -2,6 +2,10 @@
 """Writes the campaign's level files, Level1 to Level16, from the table below.
 
     make_levels.py <resources folder>
+        writes each level's level.txt and loading.txt
+    make_levels.py check <resources folder>
+        fails when a committed level file differs from what the first form
+        writes
 
 Level0, the first battle, is written by hand; the others are laid out here
 so that their terrain, menus and opponents rise together from level to level.
@@ -223,19 +227,43 @@ def level_text(entry):
     return out
 
 
-def main(argv):
-    if len(argv) != 2:
-        sys.exit(__doc__)
-    resources = argv[1]
+def level_files(resources):
+    """Every file this tool writes, by path, with its text: each level's
+    level.txt, and its loading.txt, a copy of Level0's."""
     loading = open(os.path.join(resources, "Level0", "loading.txt"), encoding="ascii").read()
+    files = {}
     for entry in LEVELS:
         folder = os.path.join(resources, "Level%d" % entry[0])
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "level.txt"), "w", encoding="ascii") as stream:
-            stream.write(level_text(entry))
-        with open(os.path.join(folder, "loading.txt"), "w", encoding="ascii") as stream:
-            stream.write(loading)
+        files[os.path.join(folder, "level.txt")] = level_text(entry)
+        files[os.path.join(folder, "loading.txt")] = loading
+    return files
+
+
+def write(resources):
+    for path, text in level_files(resources).items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="ascii", newline="\n") as stream:
+            stream.write(text)
+    return 0
+
+
+def check(resources):
+    stale = [path for path, text in level_files(resources).items()
+             if not os.path.exists(path) or open(path, encoding="ascii", newline="").read() != text]
+    for path in stale:
+        print("make_levels: %s is out of date; run tools/levels/make_levels.py on the resources folder"
+              % path)
+    return 1 if stale else 0
+
+
+def main(argv):
+    if len(argv) == 2:
+        return write(argv[1])
+    if len(argv) == 3 and argv[1] == "check":
+        return check(argv[2])
+    sys.stderr.write(__doc__)
+    return 2
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))

@@ -97,8 +97,9 @@ struct Situation {
     std::function<std::shared_ptr<ComponentBody>(Scene&)> setUp;
     Goal goal;
     int magnet;  // 1 on, 0 off, NO_VOTE
-    // For Goal::Point: the expected point, world units.
-    float pointX, pointY;
+    // For Goal::Point: the expected point, world units; unused by the others.
+    float pointX = 0.0f;
+    float pointY = 0.0f;
 };
 
 TEST(AIPlannerTest, PicksTheTaskThatScoresBest) {
