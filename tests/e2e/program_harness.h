@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/private_display.h"
+#include "tests/support/private_display.h"
 // After gtest, whose names the X headers' macros (None, Bool) would replace.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -2,8 +2,8 @@
 
 // An X server of one test's own: an Xvfb that picks a free display number
 // and says which once it takes connections. Tests on displays of their own
-// run side by side: no program finds another test's window, and no window
-// takes another test's pointer or keys.
+// run side by side: no program finds another test's window, no window takes
+// another test's pointer or keys, and none covers another's window.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
