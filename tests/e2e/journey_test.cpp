@@ -14,6 +14,9 @@
 namespace {
 
 const std::chrono::seconds SCREEN_TIMEOUT(60);
+// How long a click on a control may take to show its effect before it is
+// taken as lost and given again.
+const std::chrono::seconds CLICK_EFFECT_TIMEOUT(5);
 // A skirmish on the first level with the computer buying for both sides
 // ended after about four minutes under the sanitizers on a busy machine.
 const std::chrono::seconds MATCH_TIMEOUT(600);
@@ -27,6 +30,7 @@ typedef std::function<bool(const Screenshot&)> ScreenCheck;
 bool IsBrass(const unsigned char* p) { return p[0] > 120 && p[0] > p[1] && p[1] > p[2]; }
 bool IsSea(const unsigned char* p) { return p[2] > p[0] + 40 && p[2] > 100; }
 bool IsDark(const unsigned char* p) { return p[0] + p[1] + p[2] < 200; }
+bool IsDeepDark(const unsigned char* p) { return p[0] + p[1] + p[2] < 100; }
 
 // The main menu: the brass "Campaign" and "Quit" buttons on the dark panel.
 bool ShowsMainMenu(const Screenshot& s) {
@@ -81,6 +85,14 @@ bool ShowsHelpPage(const Screenshot& s) {
 bool ShowsPauseMenu(const Screenshot& s) {
     return IsBrass(s.At(250, 495)) && IsBrass(s.At(430, 495)) && IsDark(s.At(240, 140)) &&
            !ShowsHelpPage(s);
+}
+
+// A hint of the mechanic over the bottom of a level: the deep dark of its
+// text plate, between and below its lines, where the minimap's lighter olive
+// is otherwise.
+bool ShowsHint(const Screenshot& s) {
+    return IsDeepDark(s.At(300, 508)) && IsDeepDark(s.At(600, 508)) && IsDeepDark(s.At(160, 540)) &&
+           IsDeepDark(s.At(250, 584)) && IsDeepDark(s.At(500, 584));
 }
 
 // The low frame-rate warning: its Quit, Help and Continue buttons.
@@ -160,6 +172,13 @@ double ChangedShare(const Screenshot& a, const Screenshot& b) {
     return double(changed) / double(a.rgb.size() / 3);
 }
 
+// The most that the pictures of a screen taken a moment apart may differ
+// while nothing moves on it but the pointer, a blinking mark or the units
+// of a level.
+const double STILL_SHARE = 0.01;
+const std::chrono::milliseconds STILL_GAP(150);
+const int STILL_PICTURES = 3;
+
 class JourneyTest : public ProgramTest {
 protected:
     void SetUp() override {
@@ -232,13 +251,16 @@ protected:
                 return false;
             }
             const Screenshot before = desktop.Capture(window);
-            if (!Xdotool("mousedown 1 sleep 0.2 mouseup 1 sleep 0.5")) {
+            if (before.Empty() || !Xdotool("mousedown 1 sleep 0.2 mouseup 1")) {
                 return false;
             }
-            const Screenshot after = desktop.Capture(window);
-            if (!before.Empty() && !after.Empty() &&
-                RewrittenPixels(before, after, x - 70, y - 10, 140, 20) > 20) {
-                return true;
+            const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
+            while (std::chrono::steady_clock::now() < deadline) {
+                const Screenshot after = desktop.Capture(window);
+                if (!after.Empty() && RewrittenPixels(before, after, x - 70, y - 10, 140, 20) > 20) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
         ADD_FAILURE() << "the control at " << x << "," << y << " never changed";
@@ -249,12 +271,33 @@ protected:
         return Xdotool("keydown " + key + " sleep 0.2 keyup " + key);
     }
 
-    // Press, once the screen's transition in is surely over: a screen takes
-    // no key while it fades or slides in, and its last frames of a fade
-    // already pass the checks.
-    bool PressOnceStill(const std::string& key) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return Press(key);
+    // Waits until the window shows the same picture in a few pictures in a
+    // row: no transition runs any more. Returns the last picture, or an
+    // empty one when the window never stood still.
+    Screenshot WaitUntilStill(Desktop& desktop, Window window) {
+        const auto deadline = std::chrono::steady_clock::now() + SCREEN_TIMEOUT;
+        Screenshot previous = desktop.Capture(window);
+        int still = 1;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(STILL_GAP);
+            const Screenshot now = desktop.Capture(window);
+            const bool same =
+                !now.Empty() && !previous.Empty() && ChangedShare(previous, now) < STILL_SHARE;
+            still = same ? still + 1 : 1;
+            if (still >= STILL_PICTURES) {
+                return now;
+            }
+            previous = now;
+        }
+        ADD_FAILURE() << "the window never stood still";
+        return Screenshot();
+    }
+
+    // Press, once the screen's transition in is over: a screen takes no key
+    // while it fades or slides in, and its last frames of a fade already
+    // pass the checks.
+    bool PressOnceStill(Desktop& desktop, Window window, const std::string& key) {
+        return !WaitUntilStill(desktop, window).Empty() && Press(key);
     }
 
     // The program's window, given the keyboard: without a window manager
@@ -305,7 +348,7 @@ protected:
     // shows.
     Screenshot PauseLevel(Desktop& desktop, Window window, const std::string& name) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!PressOnceStill("Escape")) {
+            if (!PressOnceStill(desktop, window, "Escape")) {
                 return Screenshot();
             }
             bool passedBefore = false;
@@ -319,6 +362,43 @@ protected:
                 }
                 if (!passes && look == 15) {
                     now.Write(shots / (name + "_before_" + std::to_string(attempt) + ".ppm"));
+                }
+                passedBefore = passes;
+            }
+        }
+        return Screenshot();
+    }
+
+    // F1 in a level until the first help page shows twice running. The
+    // level takes no key while a hint of the mechanic shows: one that shows
+    // is photographed under `name` and put away with Space first. An empty
+    // picture when the help never shows.
+    Screenshot HelpFromLevel(Desktop& desktop, ProgramRun& run, Window window,
+                             const std::string& name) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const Screenshot now = WaitUntilStill(desktop, window);
+            if (now.Empty()) {
+                return Screenshot();
+            }
+            if (ShowsHint(now)) {
+                now.Write(shots / (name + "_hint_" + std::to_string(attempt) + ".ppm"));
+                if (!Press("space") ||
+                    WaitForScreen(desktop, run, window, name + "_hint_away_" + std::to_string(attempt),
+                                  [](const Screenshot& s) { return !ShowsHint(s); })
+                        .Empty()) {
+                    return Screenshot();
+                }
+            }
+            if (!PressOnceStill(desktop, window, "F1")) {
+                return Screenshot();
+            }
+            bool passedBefore = false;
+            for (int look = 0; look < 16; ++look) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                const Screenshot help = desktop.Capture(window);
+                const bool passes = !help.Empty() && ShowsHelpPage(help);
+                if (passes && passedBefore) {
+                    return help;
                 }
                 passedBefore = passes;
             }
@@ -361,9 +441,7 @@ TEST_F(JourneyTest, MenuMapDifficultyLevelAndBackOut) {
 
     // Escape pauses the level under the pause menu; the window is closed
     // from there.
-    ASSERT_TRUE(Press("Escape"));
-    std::this_thread::sleep_for(RUNNING_TIME);
-    WaitForScreen(desktop, run, window, "5_paused", [](const Screenshot&) { return true; });
+    ASSERT_FALSE(PauseLevel(desktop, window, "5_paused").Empty());
     ASSERT_TRUE(run.IsRunning()) << run.GetErrorOutput();
 
     desktop.SendClose(window);
@@ -436,7 +514,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "01_splash", ShowsSplash).Empty());
     ASSERT_FALSE(
         WaitForScreen(desktop, run, window, "02_second_splash", ShowsSecondSplash).Empty());
-    ASSERT_TRUE(PressOnceStill("space"));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "space"));
     const Screenshot menu = WaitForScreen(desktop, run, window, "03_main_menu", ShowsMainMenu);
     ASSERT_FALSE(menu.Empty());
 
@@ -456,7 +534,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
         SCOPED_TRACE(page.name);
         ASSERT_TRUE(Click(desktop, window, 185, page.y, 290, page.y + 9, menu));
         ASSERT_FALSE(WaitForScreen(desktop, run, window, page.name, page.check).Empty());
-        ASSERT_TRUE(PressOnceStill(page.key));
+        ASSERT_TRUE(PressOnceStill(desktop, window, page.key));
         ASSERT_FALSE(WaitForScreen(desktop, run, window, std::string(page.name) + "_back",
                                    ShowsMainMenu)
                          .Empty());
@@ -466,9 +544,9 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     // map is a story picture before the level.
     ASSERT_TRUE(Click(desktop, window, 185, 191, 290, 200, menu));
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "08_map", ShowsMap).Empty());
-    ASSERT_TRUE(PressOnceStill("Return"));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "Return"));
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "09_cutscene", ShowsCutscene).Empty());
-    ASSERT_TRUE(PressOnceStill("Right"));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "Right"));
     const Screenshot loading =
         WaitForScreen(desktop, run, window, "10_loading", ShowsDifficultyChoice);
     ASSERT_FALSE(loading.Empty());
@@ -480,8 +558,10 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "11_level", inLevel).Empty());
 
     // F1: the five help pages, turned with Right; the last one returns to
-    // the level.
-    ASSERT_TRUE(PressOnceStill("F1"));
+    // the level. The mechanic's welcome comes up a few seconds into the
+    // level and takes the level's keys while it shows: F1 waits until it is
+    // put away.
+    ASSERT_FALSE(HelpFromLevel(desktop, run, window, "11_level").Empty());
     Screenshot previous;
     for (int page = 1; page <= 5; ++page) {
         SCOPED_TRACE(page);
@@ -492,7 +572,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
                                                                  ChangedShare(before, s) > 0.03);
                                  });
         ASSERT_FALSE(previous.Empty());
-        ASSERT_TRUE(PressOnceStill("Right"));
+        ASSERT_TRUE(PressOnceStill(desktop, window, "Right"));
     }
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "13_level_again", inLevel).Empty());
 
@@ -504,7 +584,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(paused.Empty());
     ASSERT_TRUE(Click(desktop, window, 310, 487, 250, 495, paused));  // "Help"
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "15_help_from_pause", ShowsHelpPage).Empty());
-    ASSERT_TRUE(PressOnceStill("Escape"));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "Escape"));
     const Screenshot pausedAgain =
         WaitForScreen(desktop, run, window, "16_paused_again", ShowsPauseMenu);
     ASSERT_FALSE(pausedAgain.Empty());
@@ -523,7 +603,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     // the menu.
     ASSERT_TRUE(Click(desktop, window, 490, 487, 430, 495, pausedAgain));  // "Quit"
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "17_map_again", ShowsMap).Empty());
-    ASSERT_TRUE(PressOnceStill("Escape"));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "Escape"));
     const Screenshot menuAgain = WaitForScreen(desktop, run, window, "18_main_menu", ShowsMainMenu);
     ASSERT_FALSE(menuAgain.Empty());
 
@@ -558,13 +638,14 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(
         WaitForScreen(desktop, run, window, "22_statistics", ShowsStatistics, MATCH_TIMEOUT)
             .Empty());
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_FALSE(
-        WaitForScreen(desktop, run, window, "22_statistics_filled", ShowsStatistics).Empty());
-    ASSERT_TRUE(PressOnceStill("Return"));
+    const Screenshot filled = WaitUntilStill(desktop, window);
+    ASSERT_FALSE(filled.Empty());
+    filled.Write(shots / "22_statistics_filled.ppm");
+    ASSERT_TRUE(ShowsStatistics(filled));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "Return"));
     ASSERT_FALSE(
         WaitForScreen(desktop, run, window, "23_skirmish_setup_again", ShowsSkirmishSetup).Empty());
-    ASSERT_TRUE(PressOnceStill("Escape"));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "Escape"));
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "24_main_menu", ShowsMainMenu).Empty());
 
     desktop.SendClose(window);
@@ -606,9 +687,11 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
 
     // The list's fifth line is the second level; its preview fades in.
     ASSERT_TRUE(PointAt(window, 100, 162 + 4 * 21 + 10));
-    ASSERT_TRUE(Xdotool("mousedown 1 sleep 0.2 mouseup 1 sleep 1"));
-    const Screenshot chosen = desktop.Capture(window);
-    EXPECT_GT(ChangedShare(setup, chosen), 0.02);
+    ASSERT_TRUE(Xdotool("mousedown 1 sleep 0.2 mouseup 1"));
+    const Screenshot chosen = WaitForScreen(
+        desktop, run, window, "s2_level_chosen",
+        [&](const Screenshot& s) { return showsSetup(true)(s) && ChangedShare(setup, s) > 0.02; });
+    ASSERT_FALSE(chosen.Empty());
     ASSERT_TRUE(Click(desktop, window, 546, 363, 577, 355, chosen));  // side 1's tanks off
     ASSERT_TRUE(Click(desktop, window, 505, 281, 580, 275, chosen));  // cash flow: high
     const Screenshot set =
@@ -630,7 +713,7 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
     ASSERT_FALSE(paused.Empty());
     ASSERT_TRUE(Click(desktop, window, 490, 487, 430, 495, paused));  // "Quit"
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "s7_setup", showsSetup(false)).Empty());
-    ASSERT_TRUE(PressOnceStill("Escape"));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "Escape"));
     const Screenshot again = WaitForScreen(desktop, run, window, "s7_main_menu", ShowsMainMenu);
     ASSERT_FALSE(again.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 245, 290, 254, again));  // "Skirmish"
@@ -671,7 +754,7 @@ TEST_F(JourneyTest, TutorialMenuIntoTheFirstLessonAndThroughItsFirstDialog) {
                    !IsDark(s.At(400, 300));
         });
     ASSERT_FALSE(loading.Empty());
-    ASSERT_TRUE(PressOnceStill("space"));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "space"));
     const ScreenCheck inLevel = [&](const Screenshot& s) {
         return ChangedShare(loading, s) > 0.3 && !IsDark(s.At(400, 100)) &&
                !IsDark(s.At(100, 300)) && !IsDark(s.At(700, 300));
@@ -684,7 +767,7 @@ TEST_F(JourneyTest, TutorialMenuIntoTheFirstLessonAndThroughItsFirstDialog) {
         desktop, run, window, "t5_first_dialog",
         [&](const Screenshot& s) { return inLevel(s) && ChangedShare(level, s) > 0.08; });
     ASSERT_FALSE(dialog.Empty());
-    ASSERT_TRUE(PressOnceStill("space"));
+    ASSERT_TRUE(PressOnceStill(desktop, window, "space"));
     const Screenshot after = WaitForScreen(
         desktop, run, window, "t6_dialog_away",
         [&](const Screenshot& s) { return inLevel(s) && ChangedShare(dialog, s) > 0.08; });
