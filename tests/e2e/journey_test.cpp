@@ -242,10 +242,13 @@ protected:
         return false;
     }
 
-    // A click on the skirmish setup's control whose label is centred at
-    // (x, y), again until the label changes: a click that the game took for
-    // a movement changes nothing.
-    bool ClickControl(Desktop& desktop, Window window, int x, int y) {
+    // A click at (x, y), again until the window shows its effect: a click
+    // that the game took for a movement, or that a pointer moved elsewhere
+    // by the game library landed beside its mark, changes nothing. Only for
+    // clicks that do no harm when given twice. `effect` compares the picture
+    // before the click with one after it.
+    bool ClickUntil(Desktop& desktop, Window window, int x, int y,
+                    const std::function<bool(const Screenshot&, const Screenshot&)>& effect) {
         for (int attempt = 0; attempt < 4; ++attempt) {
             if (!PointAt(window, x, y)) {
                 return false;
@@ -257,14 +260,22 @@ protected:
             const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
             while (std::chrono::steady_clock::now() < deadline) {
                 const Screenshot after = desktop.Capture(window);
-                if (!after.Empty() && RewrittenPixels(before, after, x - 70, y - 10, 140, 20) > 20) {
+                if (!after.Empty() && effect(before, after)) {
                     return true;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
-        ADD_FAILURE() << "the control at " << x << "," << y << " never changed";
+        ADD_FAILURE() << "the click at " << x << "," << y << " never showed its effect";
         return false;
+    }
+
+    // A click on the skirmish setup's control whose label is centred at
+    // (x, y), again until the label changes.
+    bool ClickControl(Desktop& desktop, Window window, int x, int y) {
+        return ClickUntil(desktop, window, x, y, [x, y](const Screenshot& before, const Screenshot& after) {
+            return RewrittenPixels(before, after, x - 70, y - 10, 140, 20) > 20;
+        });
     }
 
     bool Press(const std::string& key) {
@@ -686,8 +697,10 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
     ASSERT_FALSE(setup.Empty());
 
     // The list's fifth line is the second level; its preview fades in.
-    ASSERT_TRUE(PointAt(window, 100, 162 + 4 * 21 + 10));
-    ASSERT_TRUE(Xdotool("mousedown 1 sleep 0.2 mouseup 1"));
+    ASSERT_TRUE(ClickUntil(desktop, window, 100, 162 + 4 * 21 + 10,
+                           [](const Screenshot& before, const Screenshot& after) {
+                               return ChangedShare(before, after) > 0.02;
+                           }));
     const Screenshot chosen = WaitForScreen(
         desktop, run, window, "s2_level_chosen",
         [&](const Screenshot& s) { return showsSetup(true)(s) && ChangedShare(setup, s) > 0.02; });
