@@ -15,8 +15,13 @@ namespace {
 
 const std::chrono::seconds SCREEN_TIMEOUT(60);
 // How long a click on a control may take to show its effect before it is
-// taken as lost and given again.
+// taken as lost and given again, and the least share of the picture that
+// the effect changes (a switch's knob moving).
 const std::chrono::seconds CLICK_EFFECT_TIMEOUT(5);
+const double CLICK_CHANGE_SHARE = 0.0003;
+// A left click, held for a few frames. Held longer, it could outlast the
+// screen it is meant for and count again on the next one.
+const char CLICK[] = "mousedown 1 sleep 0.2 mouseup 1";
 // A skirmish on the first level with the computer buying for both sides
 // ended after about four minutes under the sanitizers on a busy machine.
 const std::chrono::seconds MATCH_TIMEOUT(600);
@@ -226,19 +231,48 @@ protected:
     // together with one of its own pointer moves can land elsewhere, so the
     // pointer goes again until the button shows the mouse over it: lighter
     // at (checkX, checkY), a spot of the button clear of the pointer, than in
-    // `idle`.
+    // `idle`. A click that a program slowed to a few pictures a second
+    // missed changes nothing on the screen, and is given again while
+    // the button still shows the mouse over it; once it no longer does, the
+    // screen is on its way elsewhere.
     bool Click(Desktop& desktop, Window window, int x, int y, int checkX, int checkY,
                const Screenshot& idle) {
+        bool clicked = false;
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (!PointAt(window, x, y)) {
                 return false;
             }
-            const Screenshot now = desktop.Capture(window);
-            if (!now.Empty() && now.At(checkX, checkY)[0] > idle.At(checkX, checkY)[0] + 12) {
-                return Xdotool("mousedown 1 sleep 0.2 mouseup 1");
+            const Screenshot over = desktop.Capture(window);
+            if (over.Empty() || over.At(checkX, checkY)[0] <= idle.At(checkX, checkY)[0] + 12) {
+                if (clicked) {
+                    return true;
+                }
+                continue;
+            }
+            if (!Xdotool(CLICK)) {
+                return false;
+            }
+            clicked = true;
+            if (WaitForChange(desktop, window, over)) {
+                return true;
             }
         }
-        ADD_FAILURE() << "the button at " << x << "," << y << " never showed the mouse over it";
+        ADD_FAILURE() << "the button at " << x << "," << y
+                      << " never showed the mouse over it or never took the click";
+        return false;
+    }
+
+    // Whether the window changes from `before` within CLICK_EFFECT_TIMEOUT,
+    // by as little as a switch's knob.
+    bool WaitForChange(Desktop& desktop, Window window, const Screenshot& before) {
+        const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const Screenshot now = desktop.Capture(window);
+            if (!now.Empty() && ChangedShare(before, now) > CLICK_CHANGE_SHARE) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         return false;
     }
 
@@ -254,7 +288,7 @@ protected:
                 return false;
             }
             const Screenshot before = desktop.Capture(window);
-            if (before.Empty() || !Xdotool("mousedown 1 sleep 0.2 mouseup 1")) {
+            if (before.Empty() || !Xdotool(CLICK)) {
                 return false;
             }
             const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
