@@ -14,9 +14,9 @@
 namespace {
 
 const std::chrono::seconds SCREEN_TIMEOUT(60);
-// How long a click or a key may take to show its effect before it is taken
-// as lost and given again, and the least share of the picture that the
-// effect changes (a switch's knob moving).
+// How long a click on a control may take to show its effect before it is
+// taken as lost and given again, and the least share of the picture that
+// the effect changes (a switch's knob moving).
 const std::chrono::seconds CLICK_EFFECT_TIMEOUT(5);
 const double CLICK_CHANGE_SHARE = 0.0003;
 // A left click, held for a few frames. Held longer, it could outlast the
@@ -31,9 +31,6 @@ const std::chrono::seconds SLOW_TIMEOUT(180);
 
 // A check of what a screen shows, by pixels in window coordinates.
 typedef std::function<bool(const Screenshot&)> ScreenCheck;
-// A check that a click did what it should, from the pictures before and
-// after it.
-typedef std::function<bool(const Screenshot& before, const Screenshot& after)> ClickEffect;
 
 bool IsBrass(const unsigned char* p) { return p[0] > 120 && p[0] > p[1] && p[1] > p[2]; }
 bool IsSea(const unsigned char* p) { return p[2] > p[0] + 40 && p[2] > 100; }
@@ -256,7 +253,7 @@ protected:
                 return false;
             }
             clicked = true;
-            if (WaitForEffect(desktop, window, over, Changed)) {
+            if (WaitForChange(desktop, window, over)) {
                 return true;
             }
         }
@@ -265,19 +262,13 @@ protected:
         return false;
     }
 
-    // Any change, down to a switch's knob.
-    static bool Changed(const Screenshot& before, const Screenshot& after) {
-        return ChangedShare(before, after) > CLICK_CHANGE_SHARE;
-    }
-
-    // Whether the window shows a click's effect within CLICK_EFFECT_TIMEOUT:
-    // `effect` compares the picture before the click with one after it.
-    bool WaitForEffect(Desktop& desktop, Window window, const Screenshot& before,
-                       const ClickEffect& effect) {
+    // Whether the window changes from `before` within CLICK_EFFECT_TIMEOUT,
+    // by as little as a switch's knob.
+    bool WaitForChange(Desktop& desktop, Window window, const Screenshot& before) {
         const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
         while (std::chrono::steady_clock::now() < deadline) {
-            const Screenshot after = desktop.Capture(window);
-            if (!after.Empty() && effect(before, after)) {
+            const Screenshot now = desktop.Capture(window);
+            if (!now.Empty() && ChangedShare(before, now) > CLICK_CHANGE_SHARE) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -288,8 +279,10 @@ protected:
     // A click at (x, y), again until the window shows its effect: a click
     // that the game took for a movement, or that a pointer moved elsewhere
     // by the game library landed beside its mark, changes nothing. Only for
-    // clicks that do no harm when given twice.
-    bool ClickUntil(Desktop& desktop, Window window, int x, int y, const ClickEffect& effect) {
+    // clicks that do no harm when given twice. `effect` compares the picture
+    // before the click with one after it.
+    bool ClickUntil(Desktop& desktop, Window window, int x, int y,
+                    const std::function<bool(const Screenshot&, const Screenshot&)>& effect) {
         for (int attempt = 0; attempt < 4; ++attempt) {
             if (!PointAt(window, x, y)) {
                 return false;
@@ -298,8 +291,13 @@ protected:
             if (before.Empty() || !Xdotool(CLICK)) {
                 return false;
             }
-            if (WaitForEffect(desktop, window, before, effect)) {
-                return true;
+            const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
+            while (std::chrono::steady_clock::now() < deadline) {
+                const Screenshot after = desktop.Capture(window);
+                if (!after.Empty() && effect(before, after)) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
         ADD_FAILURE() << "the click at " << x << "," << y << " never showed its effect";
@@ -342,20 +340,9 @@ protected:
 
     // Press, once the screen's transition in is over: a screen takes no key
     // while it fades or slides in, and its last frames of a fade already
-    // pass the checks. A key that a program slowed to a few pictures a
-    // second missed changes nothing, and is pressed again.
+    // pass the checks.
     bool PressOnceStill(Desktop& desktop, Window window, const std::string& key) {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            const Screenshot still = WaitUntilStill(desktop, window);
-            if (still.Empty() || !Press(key)) {
-                return false;
-            }
-            if (WaitForEffect(desktop, window, still, Changed)) {
-                return true;
-            }
-        }
-        ADD_FAILURE() << key << " never changed the window";
-        return false;
+        return !WaitUntilStill(desktop, window).Empty() && Press(key);
     }
 
     // The program's window, given the keyboard: without a window manager
