@@ -232,8 +232,8 @@ protected:
     // pointer goes again until the button shows the mouse over it: lighter
     // at (checkX, checkY), a spot of the button clear of the pointer, than in
     // `idle`. A click that a program slowed to a few pictures a second
-    // missed changes nothing on the screen, and is given again while
-    // the button still shows the mouse over it; once it no longer does, the
+    // missed changes nothing on the screen, and is given again while the
+    // button still shows the mouse over it; once it no longer does, the
     // screen is on its way elsewhere.
     bool Click(Desktop& desktop, Window window, int x, int y, int checkX, int checkY,
                const Screenshot& idle) {
@@ -257,8 +257,12 @@ protected:
                 return true;
             }
         }
-        ADD_FAILURE() << "the button at " << x << "," << y
-                      << " never showed the mouse over it or never took the click";
+        // A screen that stands still while it builds the next one (a level
+        // loading) takes the clicks as it goes: the next wait judges.
+        if (clicked) {
+            return true;
+        }
+        ADD_FAILURE() << "the button at " << x << "," << y << " never showed the mouse over it";
         return false;
     }
 
