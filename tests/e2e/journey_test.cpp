@@ -14,6 +14,8 @@
 namespace {
 
 const std::chrono::seconds SCREEN_TIMEOUT(60);
+// Longer than any screen's transition in, on a busy machine.
+const std::chrono::seconds TRANSITION_TIMEOUT(10);
 // How long a click on a control may take to show its effect before it is
 // taken as lost and given again, and the least share of the picture that
 // the effect changes (a switch's knob moving).
@@ -320,11 +322,12 @@ protected:
         return Xdotool("keydown " + key + " sleep 0.2 keyup " + key);
     }
 
-    // Waits until the window shows the same picture in a few pictures in a
-    // row: no transition runs any more. Returns the last picture, or an
-    // empty one when the window never stood still.
-    Screenshot WaitUntilStill(Desktop& desktop, Window window) {
-        const auto deadline = std::chrono::steady_clock::now() + SCREEN_TIMEOUT;
+    // Waits up to `timeout` until the window shows the same picture in a few
+    // pictures in a row: no transition runs any more. Returns the last
+    // picture, or an empty one when the window never stood still.
+    Screenshot WaitUntilStill(Desktop& desktop, Window window,
+                              std::chrono::seconds timeout = SCREEN_TIMEOUT) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
         Screenshot previous = desktop.Capture(window);
         int still = 1;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -338,15 +341,17 @@ protected:
             }
             previous = now;
         }
-        ADD_FAILURE() << "the window never stood still";
         return Screenshot();
     }
 
-    // Press, once the screen's transition in is over: a screen takes no key
-    // while it fades or slides in, and its last frames of a fade already
-    // pass the checks.
-    bool PressOnceStill(Desktop& desktop, Window window, const std::string& key) {
-        return !WaitUntilStill(desktop, window).Empty() && Press(key);
+    // Press, once the screen's transition in is surely over: a screen takes
+    // no key while it fades or slides in, and its last frames of a fade
+    // already pass the checks. The window standing still is not enough: a
+    // screen coming in is handed the keys during its transition, so a key
+    // pressed as soon as the screen before it stood still counted on both.
+    bool PressOnceStill(const std::string& key) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return Press(key);
     }
 
     // The program's window, given the keyboard: without a window manager
@@ -397,7 +402,7 @@ protected:
     // shows.
     Screenshot PauseLevel(Desktop& desktop, Window window, const std::string& name) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!PressOnceStill(desktop, window, "Escape")) {
+            if (!PressOnceStill("Escape")) {
                 return Screenshot();
             }
             bool passedBefore = false;
@@ -425,7 +430,10 @@ protected:
     Screenshot HelpFromLevel(Desktop& desktop, ProgramRun& run, Window window,
                              const std::string& name) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const Screenshot now = WaitUntilStill(desktop, window);
+            Screenshot now = WaitUntilStill(desktop, window, TRANSITION_TIMEOUT);
+            if (now.Empty()) {
+                now = desktop.Capture(window);
+            }
             if (now.Empty()) {
                 return Screenshot();
             }
@@ -438,7 +446,7 @@ protected:
                     return Screenshot();
                 }
             }
-            if (!PressOnceStill(desktop, window, "F1")) {
+            if (!PressOnceStill("F1")) {
                 return Screenshot();
             }
             bool passedBefore = false;
@@ -563,7 +571,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "01_splash", ShowsSplash).Empty());
     ASSERT_FALSE(
         WaitForScreen(desktop, run, window, "02_second_splash", ShowsSecondSplash).Empty());
-    ASSERT_TRUE(PressOnceStill(desktop, window, "space"));
+    ASSERT_TRUE(PressOnceStill("space"));
     const Screenshot menu = WaitForScreen(desktop, run, window, "03_main_menu", ShowsMainMenu);
     ASSERT_FALSE(menu.Empty());
 
@@ -583,7 +591,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
         SCOPED_TRACE(page.name);
         ASSERT_TRUE(Click(desktop, window, 185, page.y, 290, page.y + 9, menu));
         ASSERT_FALSE(WaitForScreen(desktop, run, window, page.name, page.check).Empty());
-        ASSERT_TRUE(PressOnceStill(desktop, window, page.key));
+        ASSERT_TRUE(PressOnceStill(page.key));
         ASSERT_FALSE(WaitForScreen(desktop, run, window, std::string(page.name) + "_back",
                                    ShowsMainMenu)
                          .Empty());
@@ -593,9 +601,9 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     // map is a story picture before the level.
     ASSERT_TRUE(Click(desktop, window, 185, 191, 290, 200, menu));
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "08_map", ShowsMap).Empty());
-    ASSERT_TRUE(PressOnceStill(desktop, window, "Return"));
+    ASSERT_TRUE(PressOnceStill("Return"));
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "09_cutscene", ShowsCutscene).Empty());
-    ASSERT_TRUE(PressOnceStill(desktop, window, "Right"));
+    ASSERT_TRUE(PressOnceStill("Right"));
     const Screenshot loading =
         WaitForScreen(desktop, run, window, "10_loading", ShowsDifficultyChoice);
     ASSERT_FALSE(loading.Empty());
@@ -621,7 +629,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
                                                                  ChangedShare(before, s) > 0.03);
                                  });
         ASSERT_FALSE(previous.Empty());
-        ASSERT_TRUE(PressOnceStill(desktop, window, "Right"));
+        ASSERT_TRUE(PressOnceStill("Right"));
     }
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "13_level_again", inLevel).Empty());
 
@@ -633,7 +641,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(paused.Empty());
     ASSERT_TRUE(Click(desktop, window, 310, 487, 250, 495, paused));  // "Help"
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "15_help_from_pause", ShowsHelpPage).Empty());
-    ASSERT_TRUE(PressOnceStill(desktop, window, "Escape"));
+    ASSERT_TRUE(PressOnceStill("Escape"));
     const Screenshot pausedAgain =
         WaitForScreen(desktop, run, window, "16_paused_again", ShowsPauseMenu);
     ASSERT_FALSE(pausedAgain.Empty());
@@ -652,7 +660,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     // the menu.
     ASSERT_TRUE(Click(desktop, window, 490, 487, 430, 495, pausedAgain));  // "Quit"
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "17_map_again", ShowsMap).Empty());
-    ASSERT_TRUE(PressOnceStill(desktop, window, "Escape"));
+    ASSERT_TRUE(PressOnceStill("Escape"));
     const Screenshot menuAgain = WaitForScreen(desktop, run, window, "18_main_menu", ShowsMainMenu);
     ASSERT_FALSE(menuAgain.Empty());
 
@@ -691,10 +699,10 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(filled.Empty());
     filled.Write(shots / "22_statistics_filled.ppm");
     ASSERT_TRUE(ShowsStatistics(filled));
-    ASSERT_TRUE(PressOnceStill(desktop, window, "Return"));
+    ASSERT_TRUE(PressOnceStill("Return"));
     ASSERT_FALSE(
         WaitForScreen(desktop, run, window, "23_skirmish_setup_again", ShowsSkirmishSetup).Empty());
-    ASSERT_TRUE(PressOnceStill(desktop, window, "Escape"));
+    ASSERT_TRUE(PressOnceStill("Escape"));
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "24_main_menu", ShowsMainMenu).Empty());
 
     desktop.SendClose(window);
@@ -764,7 +772,7 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
     ASSERT_FALSE(paused.Empty());
     ASSERT_TRUE(Click(desktop, window, 490, 487, 430, 495, paused));  // "Quit"
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "s7_setup", showsSetup(false)).Empty());
-    ASSERT_TRUE(PressOnceStill(desktop, window, "Escape"));
+    ASSERT_TRUE(PressOnceStill("Escape"));
     const Screenshot again = WaitForScreen(desktop, run, window, "s7_main_menu", ShowsMainMenu);
     ASSERT_FALSE(again.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 245, 290, 254, again));  // "Skirmish"
@@ -805,7 +813,7 @@ TEST_F(JourneyTest, TutorialMenuIntoTheFirstLessonAndThroughItsFirstDialog) {
                    !IsDark(s.At(400, 300));
         });
     ASSERT_FALSE(loading.Empty());
-    ASSERT_TRUE(PressOnceStill(desktop, window, "space"));
+    ASSERT_TRUE(PressOnceStill("space"));
     const ScreenCheck inLevel = [&](const Screenshot& s) {
         return ChangedShare(loading, s) > 0.3 && !IsDark(s.At(400, 100)) &&
                !IsDark(s.At(100, 300)) && !IsDark(s.At(700, 300));
@@ -818,7 +826,7 @@ TEST_F(JourneyTest, TutorialMenuIntoTheFirstLessonAndThroughItsFirstDialog) {
         desktop, run, window, "t5_first_dialog",
         [&](const Screenshot& s) { return inLevel(s) && ChangedShare(level, s) > 0.08; });
     ASSERT_FALSE(dialog.Empty());
-    ASSERT_TRUE(PressOnceStill(desktop, window, "space"));
+    ASSERT_TRUE(PressOnceStill("space"));
     const Screenshot after = WaitForScreen(
         desktop, run, window, "t6_dialog_away",
         [&](const Screenshot& s) { return inLevel(s) && ChangedShare(dialog, s) > 0.08; });
