@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. Tests that need OpenGL run
-# on a private Xvfb display started here.
+# UndefinedBehaviorSanitizer and with warnings as errors, and runs every test.
+# The OpenGL and end-to-end tests start an Xvfb display of their own for each
+# test; the few other tests that open the game library with a display run on
+# the Xvfb display started here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,7 +12,8 @@ scripts/install-deps.sh
 
 build=build/test
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DGEARHAVEN_SANITIZE=ON -DGEARHAVEN_TESTS=ON
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DGEARHAVEN_SANITIZE=ON -DGEARHAVEN_TESTS=ON \
+    -DGEARHAVEN_WERROR=ON
 cmake --build "$build" -j "$jobs"
 
 # The tests' environment (sanitizer options, leak suppressions, the software

@@ -1,5 +1,3 @@
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,13 +24,6 @@ const std::string UI = "resources/UI/";
 // proves that the packing took them.
 class HudFilesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        static const bool installed = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
-        ASSERT_TRUE(installed);
-        orvel::SetDatafilePath(GEARHAVEN_BUILT_DATAFILE);
-    }
-    void TearDown() override { orvel::ClearDatafilePath(); }
-
     // Every frame of a sprite description or single picture, loaded into one
     // frame sheet as sprites and textures load them; each frame must come
     // from the datafile.

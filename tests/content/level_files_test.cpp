@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -62,12 +60,8 @@ std::string FolderName(const testing::TestParamInfo<std::string>& info) {
 class LevelFileTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        static const bool installed = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
-        ASSERT_TRUE(installed);
-        orvel::SetDatafilePath(GEARHAVEN_BUILT_DATAFILE);
         level = orvel::LoadPropertyFile(Resource("level.txt"));
     }
-    void TearDown() override { orvel::ClearDatafilePath(); }
 
     std::string Resource(const std::string& name) const { return GetParam() + "/" + name; }
 

@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,8 +7,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include <allegro.h>
 
 #include "engine/core/property_file.h"
 #include "engine/resources/frame_sheet.h"
@@ -67,21 +63,7 @@ LoadedSprite LoadSprite(const std::string& name) {
     return sprite;
 }
 
-// The game library (for its datafile reader) without a display, once per
-// process.
-bool InstallGameLibrary() {
-    static const bool installed = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
-    return installed;
-}
-
-class SpriteFileTest : public testing::TestWithParam<std::string> {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(InstallGameLibrary());
-        orvel::SetDatafilePath(GEARHAVEN_BUILT_DATAFILE);
-    }
-    void TearDown() override { orvel::ClearDatafilePath(); }
-};
+class SpriteFileTest : public testing::TestWithParam<std::string> {};
 
 // The description and every picture it names come from the datafile (the
 // unit pictures exist nowhere else), the frames share one size and depth
@@ -121,8 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Sprites, SpriteFileTest, testing::ValuesIn(SpriteDescri
 // size, depth and hot spot, so that switching states never makes the
 // picture jump on the body.
 TEST(SpriteFolders, AnimationsOfOneObjectMatch) {
-    ASSERT_TRUE(InstallGameLibrary());
-    orvel::SetDatafilePath(GEARHAVEN_BUILT_DATAFILE);
     std::map<std::string, std::pair<std::string, LoadedSprite>> first;
     for (const std::string& name : SpriteDescriptions()) {
         const std::string folder = name.substr(0, name.rfind('/'));
@@ -139,7 +119,6 @@ TEST(SpriteFolders, AnimationsOfOneObjectMatch) {
         EXPECT_EQ(sprite.sheet.bpp, model.sheet.bpp) << name;
         EXPECT_EQ(sprite.description.hotSpots.front(), model.description.hotSpots.front()) << name;
     }
-    orvel::ClearDatafilePath();
 }
 
 // The objects that the game's unit definitions and the in-game state name

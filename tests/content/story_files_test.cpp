@@ -2,14 +2,10 @@
 // StateMachine.txt, and the pictures that their screens show, as the game
 // reads them from the built datafile.
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
-
-#include <allegro.h>
 
 #include "engine/core/properties.h"
 #include "engine/core/property_file.h"
@@ -25,12 +21,8 @@ const std::string LOADING = "TARNMOORE_STATE_LoadingMechanica";
 class StoryFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
-        ASSERT_TRUE(installed);
-        orvel::SetDatafilePath(GEARHAVEN_BUILT_DATAFILE);
         machine = orvel::LoadPropertyFile("resources/StateMachine.txt");
     }
-    void TearDown() override { orvel::ClearDatafilePath(); }
 
     // The state that `state` leads to on `trigger`; "" when it has none.
     std::string Next(const std::string& state, const std::string& trigger) const {

@@ -14,6 +14,16 @@
 namespace {
 
 const std::chrono::seconds SCREEN_TIMEOUT(60);
+// Longer than any screen's transition in, on a busy machine.
+const std::chrono::seconds TRANSITION_TIMEOUT(10);
+// How long a click on a control may take to show its effect before it is
+// taken as lost and given again, and the least share of the picture that
+// the effect changes (a switch's knob moving).
+const std::chrono::seconds CLICK_EFFECT_TIMEOUT(5);
+const double CLICK_CHANGE_SHARE = 0.0003;
+// A left click, held for a few frames. Held longer, it could outlast the
+// screen it is meant for and count again on the next one.
+const char CLICK[] = "mousedown 1 sleep 0.2 mouseup 1";
 // A skirmish on the first level with the computer buying for both sides
 // ended after about four minutes under the sanitizers on a busy machine.
 const std::chrono::seconds MATCH_TIMEOUT(600);
@@ -27,6 +37,7 @@ typedef std::function<bool(const Screenshot&)> ScreenCheck;
 bool IsBrass(const unsigned char* p) { return p[0] > 120 && p[0] > p[1] && p[1] > p[2]; }
 bool IsSea(const unsigned char* p) { return p[2] > p[0] + 40 && p[2] > 100; }
 bool IsDark(const unsigned char* p) { return p[0] + p[1] + p[2] < 200; }
+bool IsDeepDark(const unsigned char* p) { return p[0] + p[1] + p[2] < 100; }
 
 // The main menu: the brass "Campaign" and "Quit" buttons on the dark panel.
 bool ShowsMainMenu(const Screenshot& s) {
@@ -81,6 +92,14 @@ bool ShowsHelpPage(const Screenshot& s) {
 bool ShowsPauseMenu(const Screenshot& s) {
     return IsBrass(s.At(250, 495)) && IsBrass(s.At(430, 495)) && IsDark(s.At(240, 140)) &&
            !ShowsHelpPage(s);
+}
+
+// A hint of the mechanic over the bottom of a level: the deep dark of its
+// text plate, between and below its lines, where the minimap's lighter olive
+// is otherwise.
+bool ShowsHint(const Screenshot& s) {
+    return IsDeepDark(s.At(300, 508)) && IsDeepDark(s.At(600, 508)) && IsDeepDark(s.At(160, 540)) &&
+           IsDeepDark(s.At(250, 584)) && IsDeepDark(s.At(500, 584));
 }
 
 // The low frame-rate warning: its Quit, Help and Continue buttons.
@@ -160,6 +179,13 @@ double ChangedShare(const Screenshot& a, const Screenshot& b) {
     return double(changed) / double(a.rgb.size() / 3);
 }
 
+// The most that the pictures of a screen taken a moment apart may differ
+// while nothing moves on it but the pointer, a blinking mark or the units
+// of a level.
+const double STILL_SHARE = 0.01;
+const std::chrono::milliseconds STILL_GAP(150);
+const int STILL_PICTURES = 3;
+
 class JourneyTest : public ProgramTest {
 protected:
     void SetUp() override {
@@ -207,51 +233,122 @@ protected:
     // together with one of its own pointer moves can land elsewhere, so the
     // pointer goes again until the button shows the mouse over it: lighter
     // at (checkX, checkY), a spot of the button clear of the pointer, than in
-    // `idle`.
+    // `idle`. A click that a program slowed to a few pictures a second
+    // missed changes nothing on the screen, and is given again while the
+    // button still shows the mouse over it; once it no longer does, the
+    // screen is on its way elsewhere.
     bool Click(Desktop& desktop, Window window, int x, int y, int checkX, int checkY,
                const Screenshot& idle) {
+        bool clicked = false;
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (!PointAt(window, x, y)) {
                 return false;
             }
-            const Screenshot now = desktop.Capture(window);
-            if (!now.Empty() && now.At(checkX, checkY)[0] > idle.At(checkX, checkY)[0] + 12) {
-                return Xdotool("mousedown 1 sleep 0.2 mouseup 1");
+            const Screenshot over = desktop.Capture(window);
+            if (over.Empty() || over.At(checkX, checkY)[0] <= idle.At(checkX, checkY)[0] + 12) {
+                if (clicked) {
+                    return true;
+                }
+                continue;
             }
+            if (!Xdotool(CLICK)) {
+                return false;
+            }
+            clicked = true;
+            if (WaitForChange(desktop, window, over)) {
+                return true;
+            }
+        }
+        // A screen that stands still while it builds the next one (a level
+        // loading) takes the clicks as it goes: the next wait judges.
+        if (clicked) {
+            return true;
         }
         ADD_FAILURE() << "the button at " << x << "," << y << " never showed the mouse over it";
         return false;
     }
 
-    // A click on the skirmish setup's control whose label is centred at
-    // (x, y), again until the label changes: a click that the game took for
-    // a movement changes nothing.
-    bool ClickControl(Desktop& desktop, Window window, int x, int y) {
+    // Whether the window changes from `before` within CLICK_EFFECT_TIMEOUT,
+    // by as little as a switch's knob.
+    bool WaitForChange(Desktop& desktop, Window window, const Screenshot& before) {
+        const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const Screenshot now = desktop.Capture(window);
+            if (!now.Empty() && ChangedShare(before, now) > CLICK_CHANGE_SHARE) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // A click at (x, y), again until the window shows its effect: a click
+    // that the game took for a movement, or that a pointer moved elsewhere
+    // by the game library landed beside its mark, changes nothing. Only for
+    // clicks that do no harm when given twice. `effect` compares the picture
+    // before the click with one after it.
+    bool ClickUntil(Desktop& desktop, Window window, int x, int y,
+                    const std::function<bool(const Screenshot&, const Screenshot&)>& effect) {
         for (int attempt = 0; attempt < 4; ++attempt) {
             if (!PointAt(window, x, y)) {
                 return false;
             }
             const Screenshot before = desktop.Capture(window);
-            if (!Xdotool("mousedown 1 sleep 0.2 mouseup 1 sleep 0.5")) {
+            if (before.Empty() || !Xdotool(CLICK)) {
                 return false;
             }
-            const Screenshot after = desktop.Capture(window);
-            if (!before.Empty() && !after.Empty() &&
-                RewrittenPixels(before, after, x - 70, y - 10, 140, 20) > 20) {
-                return true;
+            const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
+            while (std::chrono::steady_clock::now() < deadline) {
+                const Screenshot after = desktop.Capture(window);
+                if (!after.Empty() && effect(before, after)) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
-        ADD_FAILURE() << "the control at " << x << "," << y << " never changed";
+        ADD_FAILURE() << "the click at " << x << "," << y << " never showed its effect";
         return false;
+    }
+
+    // A click on the skirmish setup's control whose label is centred at
+    // (x, y), again until the label changes.
+    bool ClickControl(Desktop& desktop, Window window, int x, int y) {
+        return ClickUntil(desktop, window, x, y, [x, y](const Screenshot& before, const Screenshot& after) {
+            return RewrittenPixels(before, after, x - 70, y - 10, 140, 20) > 20;
+        });
     }
 
     bool Press(const std::string& key) {
         return Xdotool("keydown " + key + " sleep 0.2 keyup " + key);
     }
 
+    // Waits up to `timeout` until the window shows the same picture in a few
+    // pictures in a row: no transition runs any more. Returns the last
+    // picture, or an empty one when the window never stood still.
+    Screenshot WaitUntilStill(Desktop& desktop, Window window,
+                              std::chrono::seconds timeout = SCREEN_TIMEOUT) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        Screenshot previous = desktop.Capture(window);
+        int still = 1;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(STILL_GAP);
+            const Screenshot now = desktop.Capture(window);
+            const bool same =
+                !now.Empty() && !previous.Empty() && ChangedShare(previous, now) < STILL_SHARE;
+            still = same ? still + 1 : 1;
+            if (still >= STILL_PICTURES) {
+                return now;
+            }
+            previous = now;
+        }
+        return Screenshot();
+    }
+
     // Press, once the screen's transition in is surely over: a screen takes
     // no key while it fades or slides in, and its last frames of a fade
-    // already pass the checks.
+    // already pass the checks. The window standing still is not enough: a
+    // screen coming in is handed the keys during its transition, so a key
+    // pressed as soon as the screen before it stood still counted on both.
     bool PressOnceStill(const std::string& key) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         return Press(key);
@@ -326,6 +423,46 @@ protected:
         return Screenshot();
     }
 
+    // F1 in a level until the first help page shows twice running. The
+    // level takes no key while a hint of the mechanic shows: one that shows
+    // is photographed under `name` and put away with Space first. An empty
+    // picture when the help never shows.
+    Screenshot HelpFromLevel(Desktop& desktop, ProgramRun& run, Window window,
+                             const std::string& name) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Screenshot now = WaitUntilStill(desktop, window, TRANSITION_TIMEOUT);
+            if (now.Empty()) {
+                now = desktop.Capture(window);
+            }
+            if (now.Empty()) {
+                return Screenshot();
+            }
+            if (ShowsHint(now)) {
+                now.Write(shots / (name + "_hint_" + std::to_string(attempt) + ".ppm"));
+                if (!Press("space") ||
+                    WaitForScreen(desktop, run, window, name + "_hint_away_" + std::to_string(attempt),
+                                  [](const Screenshot& s) { return !ShowsHint(s); })
+                        .Empty()) {
+                    return Screenshot();
+                }
+            }
+            if (!PressOnceStill("F1")) {
+                return Screenshot();
+            }
+            bool passedBefore = false;
+            for (int look = 0; look < 16; ++look) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                const Screenshot help = desktop.Capture(window);
+                const bool passes = !help.Empty() && ShowsHelpPage(help);
+                if (passes && passedBefore) {
+                    return help;
+                }
+                passedBefore = passes;
+            }
+        }
+        return Screenshot();
+    }
+
     fs::path shots;
 };
 
@@ -361,9 +498,7 @@ TEST_F(JourneyTest, MenuMapDifficultyLevelAndBackOut) {
 
     // Escape pauses the level under the pause menu; the window is closed
     // from there.
-    ASSERT_TRUE(Press("Escape"));
-    std::this_thread::sleep_for(RUNNING_TIME);
-    WaitForScreen(desktop, run, window, "5_paused", [](const Screenshot&) { return true; });
+    ASSERT_FALSE(PauseLevel(desktop, window, "5_paused").Empty());
     ASSERT_TRUE(run.IsRunning()) << run.GetErrorOutput();
 
     desktop.SendClose(window);
@@ -480,8 +615,10 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "11_level", inLevel).Empty());
 
     // F1: the five help pages, turned with Right; the last one returns to
-    // the level.
-    ASSERT_TRUE(PressOnceStill("F1"));
+    // the level. The mechanic's welcome comes up a few seconds into the
+    // level and takes the level's keys while it shows: F1 waits until it is
+    // put away.
+    ASSERT_FALSE(HelpFromLevel(desktop, run, window, "11_level").Empty());
     Screenshot previous;
     for (int page = 1; page <= 5; ++page) {
         SCOPED_TRACE(page);
@@ -558,9 +695,10 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(
         WaitForScreen(desktop, run, window, "22_statistics", ShowsStatistics, MATCH_TIMEOUT)
             .Empty());
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_FALSE(
-        WaitForScreen(desktop, run, window, "22_statistics_filled", ShowsStatistics).Empty());
+    const Screenshot filled = WaitUntilStill(desktop, window);
+    ASSERT_FALSE(filled.Empty());
+    filled.Write(shots / "22_statistics_filled.ppm");
+    ASSERT_TRUE(ShowsStatistics(filled));
     ASSERT_TRUE(PressOnceStill("Return"));
     ASSERT_FALSE(
         WaitForScreen(desktop, run, window, "23_skirmish_setup_again", ShowsSkirmishSetup).Empty());
@@ -605,10 +743,14 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
     ASSERT_FALSE(setup.Empty());
 
     // The list's fifth line is the second level; its preview fades in.
-    ASSERT_TRUE(PointAt(window, 100, 162 + 4 * 21 + 10));
-    ASSERT_TRUE(Xdotool("mousedown 1 sleep 0.2 mouseup 1 sleep 1"));
-    const Screenshot chosen = desktop.Capture(window);
-    EXPECT_GT(ChangedShare(setup, chosen), 0.02);
+    ASSERT_TRUE(ClickUntil(desktop, window, 100, 162 + 4 * 21 + 10,
+                           [](const Screenshot& before, const Screenshot& after) {
+                               return ChangedShare(before, after) > 0.02;
+                           }));
+    const Screenshot chosen = WaitForScreen(
+        desktop, run, window, "s2_level_chosen",
+        [&](const Screenshot& s) { return showsSetup(true)(s) && ChangedShare(setup, s) > 0.02; });
+    ASSERT_FALSE(chosen.Empty());
     ASSERT_TRUE(Click(desktop, window, 546, 363, 577, 355, chosen));  // side 1's tanks off
     ASSERT_TRUE(Click(desktop, window, 505, 281, 580, 275, chosen));  // cash flow: high
     const Screenshot set =

@@ -2,7 +2,8 @@
 
 // What the end-to-end tests share: a small X client that finds the
 // program's window, closes it and reads its pixels, one run of the built
-// program in a folder of its own, and the fixture that lays such a folder out.
+// program in a folder of its own, and the fixture that lays such a folder out
+// and starts the test's own X display.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,12 +13,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/private_display.h"
 // After gtest, whose names the X headers' macros (None, Bool) would replace.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -335,6 +339,9 @@ private:
     bool ended = false;
 };
 
+// Each test in a folder of its own, with the program's settings folder in
+// it, on an X display of its own: DISPLAY names it for the test, the
+// programs it starts and the tools it runs.
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -344,8 +351,14 @@ protected:
         config = root / "config";
         fs::create_directories(folder);
         fs::create_directories(config);
+        xvfb = std::make_unique<PrivateDisplay>(root / "xvfb.txt", START_TIMEOUT);
+        ASSERT_NE(xvfb->GetName(), "") << "Xvfb did not start:\n" << ReadFile(root / "xvfb.txt");
+        setenv("DISPLAY", xvfb->GetName().c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        xvfb.reset();
+        fs::remove_all(root);
+    }
 
     // The game's folder as the player has it, with the tests' state machine.
     void LayOutGame(const std::string& stateMachine) {
@@ -397,4 +410,5 @@ protected:
     fs::path root;
     fs::path folder;
     fs::path config;
+    std::unique_ptr<PrivateDisplay> xvfb;
 };

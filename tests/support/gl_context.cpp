@@ -1,19 +1,43 @@
 #include "tests/support/gl_context.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include <allegro.h>
 // After allegro.h, which it needs.
 #include <alleggl.h>
 
+#include "tests/support/private_display.h"
+
 namespace {
 
 const int SCREEN_WIDTH = 800;
 const int SCREEN_HEIGHT = 600;
 
+// The process's own X display, for as long as the process runs (the server
+// ends with it). On a display shared with other test processes, another
+// process's window created between this one's creation and mapping would
+// cover it, and the windowed mode's set-up would then wait for its first
+// exposure until that other window went away: minutes when that other test
+// is a long one, which happens often on a busy machine.
+std::string StartOwnDisplay() {
+    static const PrivateDisplay* const display =
+        new PrivateDisplay("/dev/null", std::chrono::seconds(60));
+    if (display->GetName().empty()) {
+        return "Xvfb did not start";
+    }
+    setenv("DISPLAY", display->GetName().c_str(), 1);
+    return std::string();
+}
+
 // Empty when the context is open, else why it is not.
 std::string OpenContext() {
+    const std::string display = StartOwnDisplay();
+    if (!display.empty()) {
+        return display;
+    }
     // No exit handler: tearing the context down at exit unloads the GL
     // driver, whose last allocations then show up as leaks without a name.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) != 0) {
@@ -41,7 +65,7 @@ std::string OpenContext() {
 
 void EnsureGlContext() {
     static const std::string failure = OpenContext();
-    ASSERT_EQ(failure, "") << "no OpenGL context (is DISPLAY set?)";
+    ASSERT_EQ(failure, "") << "no OpenGL context";
 }
 
 void GlTest::SetUp() { EnsureGlContext(); }
