@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -174,7 +175,8 @@ TEST_P(CampaignLevelTest, TheAirshipFlownUpShowsBelowTheTopPanel) {
     ASSERT_GT(panelBottom, SCREEN_HEIGHT / 2) << "the top panel is drawn at the top";
     const ComponentBodyPtr airship = game->GetGoodAirship();
     ASSERT_TRUE(airship);
-    const auto* look = static_cast<SpriteComponent*>(airship->GetComponent(PropertyKey("SpriteComponent")));
+    const auto* look =
+        static_cast<SpriteComponent*>(airship->GetComponent(PropertyKey("SpriteComponent")));
     ASSERT_TRUE(look && look->GetSprite());
     const auto climb = [this](int i) {
         ScriptedFrame frame;
@@ -188,9 +190,11 @@ TEST_P(CampaignLevelTest, TheAirshipFlownUpShowsBelowTheTopPanel) {
     for (int frame = 0; frame < 600; frame += STEP) {
         ASSERT_EQ(Run(STEP, climb), STEP) << "the level ended";
         ASSERT_TRUE(airship->IsAlive());
+        const float width = float(game->GetLevelWidth());
         const float x = airship->GetPosition().x * WORLD_SCALE;
-        const float scroll = ScrollOffset(float(game->GetLevelWidth()), ScrollFraction(float(game->GetLevelWidth()), x));
-        const PaintedRows rows = RowsPainted([&] { DrawPlayFieldSprite(*look->GetSprite(), scroll); });
+        const float scroll = ScrollOffset(width, ScrollFraction(width, x));
+        const PaintedRows rows =
+            RowsPainted([&] { DrawPlayFieldSprite(*look->GetSprite(), scroll); });
         ASSERT_GE(rows.highest, 0) << "the airship is out of the window at frame " << frame;
         highest = std::max(highest, rows.highest);
         highestCentre = std::max(highestCentre, airship->GetPosition().y * WORLD_SCALE);
@@ -199,7 +203,10 @@ TEST_P(CampaignLevelTest, TheAirshipFlownUpShowsBelowTheTopPanel) {
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
     game->Draw();
-    const std::string picture = WriteScreenPpm("gearhaven-airship-up-" + NameOf(GetParam()) + ".ppm");
+    const std::string picture =
+        WriteScreenPpm("gearhaven-airship-up-" + NameOf(GetParam()) + ".ppm");
+    RecordProperty("airshipTopRow", highest);
+    RecordProperty("panelBottomRow", panelBottom);
     EXPECT_GT(highestCentre, float(PLAY_HEIGHT) * 0.7f) << "the airship did not climb; " << picture;
     EXPECT_LT(highest, panelBottom) << "the airship's top row, centre at " << highestCentre
                                     << " pixels above the ground line; " << picture;
