@@ -37,7 +37,8 @@ std::shared_ptr<orvel::TerrainBody> BuildLevelGround(orvel::Mechanica& world,
     world.SetWorldBox(orvel::Vector4(-MARGIN / scale, 0.0f, -10.0f / scale),
                       orvel::Vector4(width, height, 10.0f / scale));
 
-    AddWall<CeilingBody>(world, width, WALL_THICKNESS, orvel::Vector4(width / 2, height, 0));
+    const float ceiling = float(CEILING_HEIGHT) / scale + WALL_THICKNESS / 2;
+    AddWall<CeilingBody>(world, width, WALL_THICKNESS, orvel::Vector4(width / 2, ceiling, 0));
     AddWall<CeilingBody>(world, WALL_THICKNESS, height, orvel::Vector4(-0.5f, height / 2, 0));
     AddWall<CeilingBody>(world, WALL_THICKNESS, height,
                          orvel::Vector4(float(levelWidth) / scale + 0.5f, height / 2, 0));

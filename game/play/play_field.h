@@ -12,6 +12,17 @@ const int PLAY_HEIGHT = SCREEN_HEIGHT - MINIMAP_HEIGHT;
 // MINIMAP_HEIGHT / PLAY_HEIGHT of its size.
 const int MAX_LEVEL_WIDTH = SCREEN_WIDTH * PLAY_HEIGHT / MINIMAP_HEIGHT;
 
+// The display's top panel (resources/UI/backdrop.bbq, drawn by
+// tools/art/draw_hud.py) covers the top of the play field this many pixels
+// deep, and an airship's picture reaches up to this many pixels above the
+// top of its hull, the highest point that touches the ceiling.
+const int TOP_PANEL_HEIGHT = 84;
+const int AIRSHIP_PICTURE_ABOVE_HULL = 20;
+// The ceiling's lower face, in pixels above the ground line: an airship
+// pressed against it still shows whole below the top panel, since the view
+// does not follow it up.
+const int CEILING_HEIGHT = PLAY_HEIGHT - TOP_PANEL_HEIGHT - AIRSHIP_PICTURE_ABOVE_HULL;
+
 // Pixels per world unit: level files and object definitions are in pixels,
 // the physics world in world units.
 const float WORLD_SCALE = 30.0f;

@@ -13,14 +13,12 @@
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/resource.h"
 #include "engine/sound/ogg_memory_file.h"
+#include "game/play/play_field.h"
 
 namespace {
 
-const int PLAY_HEIGHT = 500;
-const int SCREEN_WIDTH = 800;
 // The minimap shows the whole level 100 pixels high across the screen, so a
 // level may be at most this wide.
-const int MINIMAP_HEIGHT = 100;
 const float WIDEST_LEVEL = float(SCREEN_WIDTH * PLAY_HEIGHT / MINIMAP_HEIGHT);
 // The minimap draws no ground above this height.
 const int HIGHEST_GROUND = 490;
@@ -169,8 +167,8 @@ TEST_P(LevelFileTest, TerrainSpansTheLevelBelowTheAirships) {
 }
 
 // From its start, each airship can fly over the ground to the enemy's
-// factory and back under the ceiling of the play field (only side 1's where
-// side 2 has no airship).
+// factory and back under the ceiling, which sits below the display's top
+// panel (only side 1's where side 2 has no airship).
 TEST_P(LevelFileTest, AirshipsCanFlyToTheEnemyFactory) {
     const orvel::AnyVectorPtr objects = level->GetList("placedObjects");
     std::vector<std::pair<std::string, float>> factories;
@@ -190,7 +188,7 @@ TEST_P(LevelFileTest, AirshipsCanFlyToTheEnemyFactory) {
         const float start = AIRSHIP_STARTS[goodFactory ? 1 : 0];
         const float step = factory.second > start ? 8.0f : -8.0f;
         for (float x = start; (factory.second - x) * step > 0; x += step) {
-            ASSERT_LT(GroundAt(x) + FLIGHT_ROOM, float(PLAY_HEIGHT))
+            ASSERT_LT(GroundAt(x) + FLIGHT_ROOM, float(CEILING_HEIGHT))
                 << "the airship from x " << start << " cannot pass x " << x;
         }
     }

@@ -12,7 +12,11 @@ so that their terrain, menus and opponents rise together from level to level.
 Each level's terrain is a row of key points (x, height in pixels) joined by
 smooth slopes; two key points one node apart make a cliff. The ground under
 each factory is flattened 128 pixels to either side, and the factory's centre
-stands 60 pixels above it (half its 120-pixel body). The pictures and music
+stands 60 pixels above it (half its 120-pixel body). Ground drawn above
+GENTLE_GROUND in the table is pressed down towards HIGHEST_GROUND, so that an
+airship carrying a unit can fly over every hill under the ceiling, which
+sits 396 pixels above the ground line, below the in-game display's top
+panel (game/play/play_field.h). The pictures and music
 that the files name are made at build time (tools/art, tools/sound_gen); the
 sky, mountains and hills come from one of the shared landscapes in
 resources/Landscapes, the music from resources/music.
@@ -26,7 +30,13 @@ SPACING = 32
 HILL_TILES = 4
 FACTORY_HALF_HEIGHT = 60
 FLAT_REACH = 128
-HIGHEST_GROUND = 340
+# An airship with a unit on its magnet needs 150 pixels of room under the
+# ceiling; the heights of the table run up to 340 and are pressed into
+# GENTLE_GROUND..HIGHEST_GROUND, leaving room for the ground's ripple.
+GENTLE_GROUND = 160
+TABLE_HIGHEST = 340
+HIGHEST_GROUND = 240
+PRESSED_HIGHEST = 232
 # The minimap shows the whole level 100 pixels high (the play field is 500)
 # across the 800-pixel screen, so no level may be wider.
 WIDEST = 800 * 500 // 100
@@ -134,6 +144,15 @@ def smooth(a, b, t):
     return a + (b - a) * (1 - math.cos(math.pi * t)) / 2
 
 
+def pressed(height):
+    """A height of the table as the level uses it: unchanged up to
+    GENTLE_GROUND, pressed evenly above it."""
+    if height <= GENTLE_GROUND:
+        return height
+    share = (PRESSED_HIGHEST - GENTLE_GROUND) / (TABLE_HIGHEST - GENTLE_GROUND)
+    return int(round(GENTLE_GROUND + (height - GENTLE_GROUND) * share))
+
+
 def terrain(width, keys, factories, seed):
     """Node heights along the key points, with a gentle ripple, flat under
     the factories."""
@@ -195,6 +214,9 @@ def factory(team, x, ground):
 
 def level_text(entry):
     number, name, landscape, music, tiles, good, bad, keys, intent = entry
+    keys = [(x, pressed(h)) for x, h in keys]
+    good = (good[0], pressed(good[1]))
+    bad = (bad[0], pressed(bad[1]))
     width = tiles * TILE
     if width > WIDEST:
         sys.exit("Level%d is %d pixels wide; the minimap shows at most %d" % (number, width, WIDEST))

@@ -1,9 +1,19 @@
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
+
 #include "engine/physics/collision.h"
+#include "game/play/control_input.h"
+#include "game/play/play_field.h"
+#include "game/units/components/sprite_component.h"
 #include "tests/game/play/play_fixture.h"
+#include "tests/game/play/screen_capture.h"
+#include "tests/support/gl_projection.h"
 
 namespace {
 
@@ -52,6 +62,57 @@ float GroundAt(const LevelFile& level, float x) {
 
 float HalfHeight(const orvel::Body& body) {
     return body.GetCollision()->GetExtent().y * WORLD_SCALE / 2.0f;
+}
+
+// The lowest and the highest screen row (GL, counted up from the bottom) that
+// `draw` paints over a cleared screen; -1 for both when it paints nothing.
+struct PaintedRows {
+    int lowest = -1;
+    int highest = -1;
+};
+
+PaintedRows RowsPainted(const std::function<void()>& draw) {
+    GLfloat previousClear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previousClear);
+    SetPixelProjection(-100, 100);
+    glLoadIdentity();
+    // Magenta: a colour that no picture of the game is made of.
+    glClearColor(1.0f, 0.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw();
+    glFinish();
+    glClearColor(previousClear[0], previousClear[1], previousClear[2], previousClear[3]);
+    std::vector<uint8_t> pixels(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    PaintedRows rows;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            const uint8_t* p = &pixels[(size_t(y) * SCREEN_WIDTH + size_t(x)) * 3];
+            if (std::abs(p[0] - 255) + p[1] + std::abs(p[2] - 255) > 24) {
+                rows.lowest = rows.lowest < 0 ? y : rows.lowest;
+                rows.highest = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// Draws one sprite of the play field alone, as the world's sprite manager
+// draws it, with the view shifted `scroll` pixels to the right.
+void DrawPlayFieldSprite(const orvel::Sprite& sprite, float scroll) {
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glPushMatrix();
+    glTranslatef(-scroll, float(MINIMAP_HEIGHT), 0.0f);
+    sprite.Draw();
+    glPopMatrix();
+    glPopAttrib();
 }
 
 // Every level of the campaign, of the skirmish set and of the tutorial,
@@ -103,6 +164,53 @@ TEST_P(CampaignLevelTest, LoadsWithFactoriesOnTheGroundAndPlays) {
     EXPECT_FALSE(game->IsGameOver());
     EXPECT_NE(game->GetGoodFactoryBody(), nullptr);
     EXPECT_NE(game->GetBadFactoryBody(), nullptr);
+}
+
+// The player holds the up arrow for ten seconds (closing any hint that
+// shows): the airship climbs to the ceiling, and at every moment its
+// picture shows whole inside the window, below the lowest row of the
+// display's top panel; the view follows it sideways only.
+TEST_P(CampaignLevelTest, TheAirshipFlownUpShowsBelowTheTopPanel) {
+    const int panelBottom = RowsPainted([this] { game->GetHudSpriteManager()->Draw(); }).lowest;
+    ASSERT_GT(panelBottom, SCREEN_HEIGHT / 2) << "the top panel is drawn at the top";
+    const ComponentBodyPtr airship = game->GetGoodAirship();
+    ASSERT_TRUE(airship);
+    const auto* look =
+        static_cast<SpriteComponent*>(airship->GetComponent(PropertyKey("SpriteComponent")));
+    ASSERT_TRUE(look && look->GetSprite());
+    const auto climb = [this](int i) {
+        ScriptedFrame frame;
+        frame.keys = game->GetTutorialDialog().IsShowing() && i % 2 == 0 ? std::set<int>{KEY_ENTER}
+                                                                         : std::set<int>{KEY_UP};
+        return frame;
+    };
+    const int STEP = 4;
+    int highest = -1;
+    float highestCentre = 0.0f;
+    for (int frame = 0; frame < 600; frame += STEP) {
+        ASSERT_EQ(Run(STEP, climb), STEP) << "the level ended";
+        ASSERT_TRUE(airship->IsAlive());
+        const float width = float(game->GetLevelWidth());
+        const float x = airship->GetPosition().x * WORLD_SCALE;
+        const float scroll = ScrollOffset(width, ScrollFraction(width, x));
+        const PaintedRows rows =
+            RowsPainted([&] { DrawPlayFieldSprite(*look->GetSprite(), scroll); });
+        ASSERT_GE(rows.highest, 0) << "the airship is out of the window at frame " << frame;
+        highest = std::max(highest, rows.highest);
+        highestCentre = std::max(highestCentre, airship->GetPosition().y * WORLD_SCALE);
+    }
+    SetPixelProjection(-100, 100);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT);
+    game->Draw();
+    const std::string picture =
+        WriteScreenPpm("gearhaven-airship-up-" + NameOf(GetParam()) + ".ppm");
+    RecordProperty("airshipTopRow", highest);
+    RecordProperty("panelBottomRow", panelBottom);
+    EXPECT_GT(highestCentre, float(PLAY_HEIGHT) * 0.7f) << "the airship did not climb; " << picture;
+    EXPECT_LT(highest, panelBottom) << "the airship's top row, centre at " << highestCentre
+                                    << " pixels above the ground line; " << picture;
+    EXPECT_LT(highest, SCREEN_HEIGHT - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelTest, testing::ValuesIn(AllCases()), CaseName);
