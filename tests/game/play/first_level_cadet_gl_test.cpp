@@ -134,8 +134,10 @@ protected:
     // where it lets go.
     ScriptedFrame PlanFrame(int frame) {
         ScriptedFrame input;
+        // A fallen factory leaves the play to the end-of-level countdown.
         const ComponentBodyPtr& airship = game->GetGoodAirship();
-        if (airship && airship->IsAlive()) {
+        if (airship && airship->IsAlive() && game->GetGoodFactoryBody() &&
+            game->GetBadFactoryBody()) {
             input = HoldsEngineer() ? Carry() : Fetch();
         }
         if (frame % 180 == 0) {
