@@ -46,32 +46,43 @@ CAPABILITIES = ["putInfantryInBunker", "dropInfantryOnArtillery", "putEngineerIn
                 "carryFlakTruckOffensively", "carryFlakTruckDefensively"]
 
 # The level on which each product first appears on the player's menu and on
-# the opponent's: the player always meets a unit one level before facing it.
-GOOD_UNLOCK = {"infantry": 1, "engineer": 1, "tank": 2, "flakTruck": 3, "balloon": 4,
+# the opponent's: the player always meets a unit one level before facing it
+# (tanks on the first battle, Level0).
+GOOD_UNLOCK = {"infantry": 1, "engineer": 1, "tank": 1, "flakTruck": 3, "balloon": 4,
                "autoGyro": 6, "buster": 9}
-BAD_UNLOCK = {"infantry": 1, "engineer": 1, "tank": 3, "flakTruck": 4, "balloon": 5,
+BAD_UNLOCK = {"infantry": 1, "engineer": 1, "tank": 1, "flakTruck": 4, "balloon": 5,
               "autoGyro": 8, "buster": 10}
 # The level from which the opponent's airship does each task; it has no
 # bunkers or turrets to man, so those tasks stay off.
 CAPABILITY_FROM = {"putEngineerInFactory": 1, "killEnemyInfantry": 2, "killEnemyTanks": 3,
                    "carryFlakTruckDefensively": 5, "carryFlakTruckOffensively": 8}
+# Any infantry or engineer that reaches a factory takes it, so what the
+# opponent buys first and how fast it buys decide how long a player who
+# builds no defence holds. Up to this level it opens with two tanks, which
+# cannot take a factory; from it on, with an engineer.
+TANK_OPENING_UNTIL = 9
+# Seconds of the opponent's buying timer per unit: slow on the first levels,
+# a little faster on each, never below the floor.
+FIRST_PURCHASE_TIME = 40.0
+PURCHASE_TIME_STEP = 0.85
+FASTEST_PURCHASE_TIME = 4.0
 
 # number, name, landscape, music, tiles, (good x, ground), (bad x, ground),
 # key points, intent.
 LEVELS = [
     (1, "Cogwheel Meadows", "Meadow", "meadow", 5, (480, 110), (2080, 110),
      [(0, 150), (700, 110), (1000, 150), (1300, 120), (1600, 140), (1850, 110), (2300, 110), (2560, 160)],
-     "Teaches flying and the magnet on gentle, open ground: only infantry and\n"
-     "engineers on either side, a slow opponent that only goes for the factory."),
+     "Teaches flying and the magnet on gentle, open ground: infantry, engineers\n"
+     "and tanks on either side, a slow opponent that only goes for the factory."),
     (2, "Tinker's Vale", "Meadow", "meadow", 6, (448, 180), (2560, 180),
      [(0, 230), (700, 180), (950, 120), (1300, 50), (1700, 60), (2100, 130), (2350, 180), (3072, 240)],
-     "Teaches carrying units over a wide valley: tanks come onto the player's\n"
-     "menu, and the opponent starts to hunt infantry."),
+     "Teaches carrying units over a wide valley, where the opponent starts to\n"
+     "hunt infantry."),
     (3, "Copperleaf Ridge", "Autumn", "harvest", 6, (416, 100), (2624, 120),
      [(0, 140), (700, 100), (1100, 290), (1300, 260), (1560, 150), (1800, 170), (2050, 270), (2350, 130),
       (3072, 160)],
      "Teaches that ridges stop ground units: two ridges that tanks must be\n"
-     "lifted over; flak trucks for the player, tanks for the opponent."),
+     "lifted over; flak trucks come onto the player's menu."),
     (4, "Millrace Hollow", "Autumn", "harvest", 6, (480, 200), (2496, 210),
      [(0, 260), (700, 200), (950, 90), (1200, 30), (1500, 40), (1800, 100), (2100, 160), (2300, 210),
       (3072, 250)],
@@ -177,9 +188,12 @@ def menu(unlock, number):
 
 
 def groups(number, bad_menu):
-    """The opponent's buying: pairs early, mixed squads later."""
+    """The opponent's buying: pairs early, mixed squads later. The first
+    group is bought at once, the others at random."""
     can = [unit for unit in UNITS if bad_menu[unit]]
     out = [["engineer"], ["infantry", "infantry"]]
+    if number < TANK_OPENING_UNTIL:
+        out.insert(0, ["tank", "tank"])
     if number >= 3:
         out.append(["infantry", "engineer"])
     if "tank" in can:
@@ -198,6 +212,10 @@ def groups(number, bad_menu):
     if number >= 14:
         out.append(["tank", "flakTruck", "engineer", "engineer"])
     return out
+
+
+def purchase_time(number):
+    return max(FASTEST_PURCHASE_TIME, FIRST_PURCHASE_TIME * PURCHASE_TIME_STEP ** (number - 1))
 
 
 def block(kind, key, values):
@@ -242,7 +260,7 @@ def level_text(entry):
     out += "struct AI_COMPONENT_Capabilities\n{\n%s}\n" % "".join(
         "\tbool %s:\t%s\n" % (c, "true" if number >= CAPABILITY_FROM.get(c, 99) else "false")
         for c in CAPABILITIES)
-    out += "float purchaseTimePerUnit:\t%.1f\n" % (12.0 - 0.5 * number)
+    out += "float purchaseTimePerUnit:\t%.1f\n" % purchase_time(number)
     out += "bool enemyBuy:\ttrue\n"
     out += "list list string purchaseGroups\n{\n%s}\n" % "".join(
         "\t{\n%s\t}\n" % "".join('\t\t"%s"\n' % u for u in g) for g in groups(number, bad_menu))

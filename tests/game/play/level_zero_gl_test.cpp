@@ -183,10 +183,12 @@ TEST_F(LevelZeroTest, FirstFrameAppliesTheDifficulty) {
         float badPurchaseTime;
         float depositScale;
     };
+    // The level's "purchaseTimePerUnit".
+    const float time = 90.0f;
     const Case cases[] = {
-        {0, 90, 30, 9.0f * 0.7f, 9.0f * 1.3f, 0.6f},
-        {1, 72, 60, 9.0f, 9.0f, 1.0f},
-        {2, 60, 78, 9.0f * 1.2f, 9.0f * 0.8f, 1.7f},
+        {0, 90, 30, time * 0.7f, time * 1.3f, 0.6f},
+        {1, 72, 60, time, time, 1.0f},
+        {2, 60, 78, time * 1.2f, time * 0.8f, 1.7f},
     };
     for (const Case& c : cases) {
         game.reset();
