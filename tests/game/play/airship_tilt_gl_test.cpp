@@ -2,6 +2,7 @@
 // ram each other, carry loads and are shot at, and still keep level.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "game/play/tutorial_dialog.h"
@@ -38,6 +39,7 @@ protected:
         registry.SetBool(PropertyKey("isSkirmishMode"), true);
         registry.SetString(PropertyKey("levelPath"), "resources/Level" + std::to_string(GetParam()));
         SetTutorialDialogsEnabled(0);
+        std::srand(1);
     }
 };
 
@@ -71,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, AirshipTiltTest, testing::Values(0, 15),
 // hanging over it. Both keep level for the first two minutes.
 TEST_F(PlayFixture, APassivePlayersAirshipKeepsLevelWhenTheOpponentComes) {
     orvel::GlobalProperties().SetInt(PropertyKey("difficulty"), 0);
+    std::srand(1);
     StartLevel();
     float most = 0.0f;
     for (int frame = 0; frame < 2 * 60 * 60 && Fired().empty(); ++frame) {

@@ -3,13 +3,13 @@
 // pixels) above him, press Ctrl, and he is taken and carried up.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "game/play/control_input.h"
 #include "game/play/play_field.h"
 #include "game/units/components/magnet_component.h"
 #include "game/units/components/unit_physics.h"
-#include "game/units/unit_message.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/support/gl_projection.h"
 #include "tests/support/screenshot_png.h"
@@ -51,8 +51,10 @@ int Steer(float distance, float velocity, float thrust, float fastest, int towar
 
 class MagnetLessonTest : public PlayFixture {
 protected:
-    void SetUp() override {
-        PlayFixture::SetUp();
+    // The level afresh, with the same chances every time.
+    void Restart() {
+        game.reset();
+        std::srand(1);
         StartLevel();
         Run(1);
     }
@@ -94,12 +96,13 @@ protected:
 
 }  // namespace
 
-// From where the level starts the airship, down to gaps up to the lesson's
+// From where each new level starts the airship, down to gaps up to the lesson's
 // limit: Ctrl once, and within two seconds the soldier is held; up with him,
 // and Ctrl again lets him go.
 TEST_F(MagnetLessonTest, ThePlayerLiftsASoldierTheWayTheLessonSays) {
     for (float gap : {LESSON_GAP - 5.0f, 60.0f, 30.0f}) {
         SCOPED_TRACE(gap);
+        Restart();
         const ComponentBodyPtr soldier = Stand("Infantry", FLAT_X);
         float along = 0.0f;
         float down = 0.0f;
@@ -154,7 +157,5 @@ TEST_F(MagnetLessonTest, ThePlayerLiftsASoldierTheWayTheLessonSays) {
         });
         EXPECT_FALSE(game->IsMagnetOn());
         EXPECT_TRUE(Magnet().GetHeldBodies().empty());
-        soldier->SendMessage(MESSAGE_REMOVE, 0);
-        Run(1);
     }
 }
