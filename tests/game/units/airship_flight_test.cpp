@@ -368,3 +368,59 @@ TEST(AirshipRefuellingTest, AFactoryRefuelsItsOwnAirshipOverItsRoofAndNoEnemy) {
         level.RunSeconds(0.1f);
     }
 }
+
+namespace {
+
+// How far a body leans from upright, in degrees: 0 level, 180 upside down,
+// whichever way it turned.
+float TiltDegrees(const orvel::Body& body) {
+    const float up = std::clamp(body.GetMatrix().GetRow(1).y, -1.0f, 1.0f);
+    return std::acos(up) * 180.0f / 3.14159265f;
+}
+
+}  // namespace
+
+// Two airships ram each other at full speed, level and with one higher or
+// lower than the other, so that the hulls meet off their middles: neither
+// ever turns over, each is back within 15 degrees of upright two seconds
+// after the hit, and the flight towards each other leans them no further.
+TEST_F(AirshipFlightTest, AirshipsStayUprightAfterRamming) {
+    for (float offset : {0.0f, 20.0f, 40.0f, -30.0f}) {
+        SCOPED_TRACE(offset);
+        auto ship = Ship("GoodAirShip", 1, 1000.0f, 300.0f);
+        ThrusterComponent* ours = thruster;
+        auto other = Ship("BadAirShip", -1, 1400.0f, 300.0f + offset);
+        ThrusterComponent* theirs = thruster;
+        float hit = -1.0f;
+        float time = 0.0f;
+        float worst = 0.0f;
+        float settled = 0.0f;
+        while (time < 6.0f) {
+            if (hit < 0.0f) {
+                ours->FullRightThrottle();
+                theirs->FullLeftThrottle();
+            }
+            level.Step();
+            time += level.world->GetFrameTime();
+            // The hulls are 150 pixels long: they touch at 5 units apart.
+            if (hit < 0.0f && other->GetPosition().x - ship->GetPosition().x < 5.2f) {
+                hit = time;
+                EXPECT_GT(std::fabs(VelocityOf(*ship).x - VelocityOf(*other).x), 10.0f);
+            }
+            const float tilt = std::max(TiltDegrees(*ship), TiltDegrees(*other));
+            worst = std::max(worst, tilt);
+            if (hit < 0.0f) {
+                EXPECT_LT(tilt, 15.0f) << "in flight at " << time << " s";
+            } else if (time > hit + 2.0f) {
+                settled = std::max(settled, tilt);
+            }
+        }
+        RecordProperty("worstTilt" + std::to_string(int(offset)), std::to_string(worst));
+        EXPECT_GT(hit, 0.0f);
+        EXPECT_LT(worst, 90.0f);
+        EXPECT_LT(settled, 15.0f);
+        ship->SendMessage(MESSAGE_REMOVE);
+        other->SendMessage(MESSAGE_REMOVE);
+        level.RunSeconds(0.1f);
+    }
+}
