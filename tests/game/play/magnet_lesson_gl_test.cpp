@@ -92,6 +92,16 @@ protected:
         }
         return frame;
     }
+
+    // Over the unit sideways only, once the magnet is on: the pull brings him
+    // up, and a player who chased him up would press the airship against the
+    // ceiling with no room left to carry him.
+    ScriptedFrame KeepOver(const orvel::Body& unit, float gap, float& along, float& down) const {
+        ScriptedFrame frame = FlyOver(unit, gap, along, down);
+        frame.keys.erase(KEY_UP);
+        frame.keys.erase(KEY_DOWN);
+        return frame;
+    }
 };
 
 }  // namespace
@@ -125,7 +135,7 @@ TEST_F(MagnetLessonTest, ThePlayerLiftsASoldierTheWayTheLessonSays) {
         // The press is let go; the player keeps over him.
         bool held = false;
         for (int i = 0; i < 2 * 60 && !held; ++i) {
-            Run(1, [&](int) { return FlyOver(*soldier, gap, along, down); });
+            Run(1, [&](int) { return KeepOver(*soldier, gap, along, down); });
             held = !Magnet().GetHeldBodies().empty();
         }
         ASSERT_TRUE(held) << "nothing taken from " << gap << " pixels";
@@ -133,7 +143,7 @@ TEST_F(MagnetLessonTest, ThePlayerLiftsASoldierTheWayTheLessonSays) {
 
         // A picture of him hanging from the magnet, to look at.
         if (gap == LESSON_GAP - 5.0f) {
-            Run(30, [&](int) { return FlyOver(*soldier, gap, along, down); });
+            Run(30, [&](int) { return KeepOver(*soldier, gap, along, down); });
             SetPixelProjection(-100, 100);
             glLoadIdentity();
             glClear(GL_COLOR_BUFFER_BIT);
