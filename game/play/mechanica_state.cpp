@@ -10,6 +10,7 @@
 #include "engine/core/attributes.h"
 #include "engine/core/exception.h"
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 #include "engine/physics/material_groups.h"
 #include "game/play/level_ground.h"
 #include "game/play/level_progress.h"
@@ -81,8 +82,6 @@ const char UI_FOLDER[] = "resources/UI/";
 const char GOTO_MARKER_FILE[] = "resources/sprites/GotoTarget/GotoTarget.txt";
 const char SKIRMISH_PURCHASE_GROUPS[] = "resources/Skirmish/purchasegroups.txt";
 
-const int KEY_F1 = 47;
-const int KEY_ESCAPE = 59;
 const int LEFT_BUTTON = 1;
 
 // Seconds between a factory's fall and the end of the level, and the time
@@ -386,11 +385,11 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
         return GameOverStep(dt);
     }
     FeedMusic();
-    if (input.KeyPressed(KEY_ESCAPE)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE)) {
         Pause();
         return orvel::StatePtr();
     }
-    if (input.KeyPressed(KEY_F1)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_F1)) {
         return LeaveLevel(TRIGGER_HELP);
     }
     TrackCursor(input, dt);
@@ -422,7 +421,7 @@ orvel::StatePtr MechanicaState::PauseStep(const orvel::Input& input, float dt) {
         }
     }
     orvel::Attributes& registry = orvel::GlobalProperties();
-    if (input.KeyPressed(KEY_ESCAPE) || registry.Contains(KEY_RESUME)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || registry.Contains(KEY_RESUME)) {
         paused = false;
         pauseMenu.reset();
         registry.Erase(KEY_RESUME);

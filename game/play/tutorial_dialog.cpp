@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "engine/core/colour.h"
+#include "engine/core/key_codes.h"
 #include "engine/core/property_file.h"
 #include "game/play/control_input.h"
 #include "game/play/mechanica_state.h"
@@ -24,7 +25,6 @@ const char TEXT_FILE[] = "resources/Tutorial.txt";
 const char ARROW_FILE[] = "resources/Tutorial/Arrow.txt";
 const char PORTRAIT[] = "resources/Tutorial/wenselthemechanic.jpg";
 
-const int KEY_ESCAPE = 59;
 // How many number-row keys dismiss a box: 1 to 8.
 const int DISMISSING_NUMBER_KEYS = 8;
 // Seconds of the shown box's timer (which runs at twice the frame time)
@@ -143,21 +143,22 @@ void TutorialDialog::Slide(float dt) {
 
 bool TutorialDialog::Dismissed(const orvel::Input& input) const {
     const bool leftClick = input.IsMouseButtonPressed(1);
-    if (input.KeyPressed(KEY_ESCAPE) || input.KeyPressed(KEY_SPACE) ||
-        input.KeyPressed(KEY_ENTER) ||
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || input.KeyPressed(orvel::KEY_SLOT_SPACE) ||
+        input.KeyPressed(orvel::KEY_SLOT_ENTER) ||
         (leftClick && input.GetMouseY() >= SCREEN_HEIGHT - MINIMAP_HEIGHT)) {
         return true;
     }
     if (timer <= LATE_KEYS_TIME) {
         return false;
     }
-    for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN}) {
+    for (int key :
+         {orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_UP, orvel::KEY_SLOT_DOWN}) {
         if (input.KeyPressed(key)) {
             return true;
         }
     }
     for (int i = 0; i < DISMISSING_NUMBER_KEYS; ++i) {
-        if (input.KeyPressed(KEY_NUMBER_ROW_1 + i)) {
+        if (input.KeyPressed(orvel::KEY_SLOT_NUMBER_ROW_1 + i)) {
             return true;
         }
     }

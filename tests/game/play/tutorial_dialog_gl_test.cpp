@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/exception.h"
+#include "engine/core/key_codes.h"
 #include "game/play/control_input.h"
 #include "game/play/play_field.h"
 #include "game/play/tutorial_dialog.h"
@@ -93,7 +94,7 @@ TEST_F(TutorialDialogTest, TheBoxRisesWaitsAndSinks) {
     Dialog().Show(WELCOME, 0.0f, 0.0f, false);
     const orvel::Vector4 airship = game->GetGoodAirship()->GetPosition();
     const int height = Dialog().GetDialog()->GetHeight();
-    Run(17, [](int) { return Keys({KEY_UP}); });
+    Run(17, [](int) { return Keys({orvel::KEY_SLOT_UP}); });
     EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::APPEARING);
     EXPECT_GT(Dialog().GetDialog()->y, height / 2) << "the box rises fast at first";
     EXPECT_LT(Dialog().GetDialog()->y, height);
@@ -103,17 +104,17 @@ TEST_F(TutorialDialogTest, TheBoxRisesWaitsAndSinks) {
 
     // Arrow keys dismiss it only after a second of showing; Space at once.
     Run(30);
-    Press(KEY_LEFT);
+    Press(orvel::KEY_SLOT_LEFT);
     EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::SHOWN) << "half a second";
     Run(36);
-    Press(KEY_LEFT);
+    Press(orvel::KEY_SLOT_LEFT);
     EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING) << "1.1 seconds";
     Run(40);
     EXPECT_FALSE(Dialog().IsShowing());
 
     Dialog().Show(WELCOME, 0.0f, 0.0f, false);
     RunUntilShown();
-    Press(KEY_SPACE);
+    Press(orvel::KEY_SLOT_SPACE);
     EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING);
     // A second box waits for the first to go.
     Dialog().Show(DEATH, 0.0f, 0.0f, false);
@@ -147,16 +148,16 @@ TEST_F(TutorialDialogTest, TheArrowFliesFromTheFarCornerAndStopsShort) {
         EXPECT_NEAR(toTarget, 55.0f, 1.5f) << c.x << ", " << c.y;
         EXPECT_NEAR(toStart + toTarget, std::hypot(c.x - c.startX, c.y - c.startY), 0.5f)
             << "on the line from the corner";
-        Press(KEY_ENTER);
+        Press(orvel::KEY_SLOT_ENTER);
         Run(40);
         ASSERT_FALSE(Dialog().IsShowing());
     }
     // Without a target, no arrow; a point of the play field is a target.
     Dialog().Show(WELCOME, 0.0f, 0.0f, false);
     EXPECT_FALSE(Dialog().IsArrowShown());
-    Press(KEY_ENTER);
+    Press(orvel::KEY_SLOT_ENTER);
     RunUntilShown();
-    Press(KEY_ENTER);
+    Press(orvel::KEY_SLOT_ENTER);
     Run(40);
     Dialog().Show(WELCOME, 0.0f, 5.0f, false);
     EXPECT_TRUE(Dialog().IsArrowShown());
