@@ -13,6 +13,7 @@
 #include "engine/core/key_codes.h"
 #include "engine/physics/material_groups.h"
 #include "game/play/level_ground.h"
+#include "game/play/level_music.h"
 #include "game/play/level_progress.h"
 #include "game/play/minimap.h"
 #include "game/play/play_field.h"
@@ -28,11 +29,9 @@ const PropertyKey STATE_NAME("TARNMOORE_STATE_Mechanica");
 
 const PropertyKey KEY_SETTINGS("TARNMOORE_Settings");
 const PropertyKey KEY_SOUND_EFFECTS("TARNMOORE_SoundEffects");
-const PropertyKey KEY_MUSIC("TARNMOORE_Music");
 const PropertyKey KEY_MAGNET_TOGGLE("TARNMOORE_MagnetToggle");
 const PropertyKey KEY_FULL_MONEY("TUTORIAL_DIALOG_FullMoney");
 const PropertyKey KEY_SOUND_MANAGER("qSoundManager");
-const PropertyKey KEY_OGG_PLAYER("qOggPlayer");
 const PropertyKey KEY_OBJECT_PROPERTIES("qObjectProperties");
 const PropertyKey KEY_UNIT_STATS("qUnitStats");
 const PropertyKey KEY_AI_CAPABILITIES("AI_COMPONENT_Capabilities");
@@ -126,6 +125,7 @@ MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
     cursorVisible = mode.cursorVisible;
     mouseSteeringBlocked = mode.mouseSteeringBlocked;
     settings = registry.GetProperties(KEY_SETTINGS);
+    music.reset(new LevelMusic(settings));
     tutorialDialog.reset(new TutorialDialog(*this));
 
     world.reset(new orvel::Mechanica());
@@ -145,9 +145,6 @@ MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
     spriteManager = std::make_shared<orvel::SpriteManager>();
     hudSpriteManager = std::make_shared<orvel::SpriteManager>();
     objectProperties = registry.GetProperties(KEY_OBJECT_PROPERTIES);
-    if (registry.Contains(KEY_OGG_PLAYER)) {
-        oggPlayer = registry.GetOggPlayer(KEY_OGG_PLAYER);
-    }
 
     try {
         LoadLevel();
@@ -168,9 +165,7 @@ MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
 
 MechanicaState::~MechanicaState() {
     soundManager->Disable();
-    if (oggPlayer) {
-        oggPlayer->Close();
-    }
+    music->Close();
     DisconnectAll();
     soundManager->SilenceAllVoices();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -343,9 +338,7 @@ void MechanicaState::Commit() {
     if (settings->GetInt(KEY_SOUND_EFFECTS) == 0) {
         soundManager->Disable();
     }
-    if (oggPlayer && !level.music.empty()) {
-        oggPlayer->Open(level.music);
-    }
+    music->Open(level.music);
     SetPlayClearColour();
 }
 
@@ -367,9 +360,7 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
         return PauseStep(input, dt);
     }
     if (tutorialDialog->IsShowing()) {
-        if (oggPlayer) {
-            oggPlayer->StopStream();
-        }
+        music->Stop();
         // A click that closes the box is the box's: on a slow machine the
         // box has gone while the button is still down.
         if ((input.GetMouseButtons() & LEFT_BUTTON) != 0) {
@@ -384,7 +375,7 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     if (gameOver) {
         return GameOverStep(dt);
     }
-    FeedMusic();
+    music->Feed();
     if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE)) {
         Pause();
         return orvel::StatePtr();
@@ -433,9 +424,7 @@ orvel::StatePtr MechanicaState::PauseStep(const orvel::Input& input, float dt) {
 }
 
 void MechanicaState::Pause() {
-    if (oggPlayer) {
-        oggPlayer->StopStream();
-    }
+    music->Stop();
     soundManager->SilenceAllVoices();
     const PauseMenuFactory& factory = PauseMenuMaker();
     if (factory) {
@@ -453,26 +442,14 @@ orvel::StatePtr MechanicaState::GameOverStep(float dt) {
         }
         return LeaveLevel(TRIGGER_LOSE);
     }
-    FeedMusic();
+    music->Feed();
     return orvel::StatePtr();
 }
 
 orvel::StatePtr MechanicaState::LeaveLevel(PropertyKey trigger) {
-    if (oggPlayer) {
-        oggPlayer->StopStream();
-    }
+    music->Stop();
     soundManager->SilenceAllVoices();
     return triggers.Fire(*this, trigger);
-}
-
-void MechanicaState::FeedMusic() {
-    if (!oggPlayer || !oggPlayer->IsOpen() || settings->GetInt(KEY_MUSIC) == 0) {
-        return;
-    }
-    if (!oggPlayer->IsStreaming() && !oggPlayer->StartStream()) {
-        return;
-    }
-    oggPlayer->FillBuffer();
 }
 
 void MechanicaState::TrackCursor(const orvel::Input& input, float dt) {
@@ -562,9 +539,7 @@ orvel::StatePtr MechanicaState::TestEndOfLevel() {
 void MechanicaState::EndLevel() {
     gameOver = true;
     gameOverCountdown = GAME_OVER_TIME;
-    if (oggPlayer && oggPlayer->IsOpen()) {
-        oggPlayer->RampVolume(GAME_OVER_FADE_MS, 0);
-    }
+    music->FadeOut(GAME_OVER_FADE_MS);
 }
 
 void MechanicaState::ShowGameOver(int frame) {

@@ -8,7 +8,6 @@
 #include "engine/core/watcher.h"
 #include "engine/physics/mechanica.h"
 #include "engine/physics/terrain_body.h"
-#include "engine/sound/ogg_player.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/sprites/sprite_manager.h"
@@ -26,6 +25,7 @@
 #include "game/units/components/factory_component.h"
 #include "game/units/unit_stats.h"
 
+class LevelMusic;
 class ThrusterComponent;
 class GotoComponent;
 class MagnetComponent;
@@ -128,7 +128,6 @@ private:
     orvel::StatePtr GameOverStep(float dt);
     orvel::StatePtr LeaveLevel(PropertyKey trigger);
     void Pause();
-    void FeedMusic();
     void TrackCursor(const orvel::Input& input, float dt);
     void StepWorld(float dt);
 
@@ -167,13 +166,13 @@ private:
     orvel::PropertiesPtr settings;
     // Made first and gone last of what the registry can reach.
     std::unique_ptr<TutorialDialog> tutorialDialog;
+    std::unique_ptr<LevelMusic> music;
 
     // The world goes last, after everything that might still refer to its
     // bodies.
     std::unique_ptr<orvel::Mechanica> world;
     std::shared_ptr<UnitStats> unitStats;
     orvel::SoundManagerPtr soundManager;
-    std::shared_ptr<orvel::OggPlayer> oggPlayer;
     orvel::PropertiesPtr objectProperties;
     orvel::SpriteManagerPtr spriteManager;
     orvel::SpriteManagerPtr hudSpriteManager;
