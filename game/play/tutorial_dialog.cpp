@@ -8,7 +8,6 @@
 #include "engine/core/key_codes.h"
 #include "engine/core/property_file.h"
 #include "game/play/control_input.h"
-#include "game/play/mechanica_state.h"
 #include "game/play/play_field.h"
 
 namespace {
@@ -39,7 +38,7 @@ orvel::ParametricPtr SlideCurve() { return std::make_shared<orvel::FirstQuadrant
 
 }  // namespace
 
-TutorialDialog::TutorialDialog(const MechanicaState& owner)
+TutorialDialog::TutorialDialog(const PlayFieldView& owner)
     : owner(owner), arrowSprites(std::make_shared<orvel::SpriteManager>()) {
     texts = orvel::LoadPropertyFile(TEXT_FILE)->GetStruct(KEY_TEXT);
     playedFlags = Settings()->GetStruct(KEY_PLAYED_FLAGS);

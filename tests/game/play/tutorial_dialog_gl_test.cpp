@@ -4,6 +4,7 @@
 #include "engine/core/key_codes.h"
 #include "game/play/control_input.h"
 #include "game/play/play_field.h"
+#include "game/play/play_field_view.h"
 #include "game/play/tutorial_dialog.h"
 #include "tests/game/play/play_fixture.h"
 
@@ -165,6 +166,29 @@ TEST_F(TutorialDialogTest, TheArrowFliesFromTheFarCornerAndStopsShort) {
 }
 
 // Other screens reach the dialog through the registry only while it lives.
+// A view that has scrolled to the right end of a 2000-pixel level.
+class ScrolledToTheEnd : public PlayFieldView {
+public:
+    uint32_t GetLevelWidth() const override { return 2000; }
+    float GetScrollFraction() const override { return 1.0f; }
+};
+
+TEST_F(TutorialDialogTest, AnArrowAtThePlayFieldFollowsTheViewItIsGiven) {
+    const ScrolledToTheEnd view;
+    TutorialDialog dialog(view);
+    // World (50, 5) is pixel 1500 of the level, 1200 of which lie left of
+    // the screen: screen point (300, 250), reached from the top right.
+    dialog.Show(WELCOME, 50.0f, 5.0f, false);
+    ASSERT_TRUE(dialog.IsArrowShown());
+    EXPECT_EQ(dialog.GetArrowAngle(), 90.0f);
+    for (int i = 0; i < 60 && dialog.GetPhase() != TutorialDialog::SHOWN; ++i) {
+        dialog.Update(*snapshot, FRAME_TIME);
+    }
+    ASSERT_EQ(dialog.GetPhase(), TutorialDialog::SHOWN);
+    const orvel::PointF end = dialog.GetArrowPoint();
+    EXPECT_NEAR(std::hypot(300.0f - end.x, 250.0f - end.y), 55.0f, 1.5f);
+}
+
 TEST_F(TutorialDialogTest, TheRegistryPointsAtTheDialogWhileItLives) {
     EXPECT_EQ(orvel::GlobalProperties().GetTutorialDialog(DIALOG_PTR), &Dialog());
     game.reset();
