@@ -12,6 +12,7 @@
 #include "engine/core/input.h"
 #include "engine/core/key_codes.h"
 #include "engine/physics/material_groups.h"
+#include "game/play/difficulty_modifiers.h"
 #include "game/play/level_ground.h"
 #include "game/play/level_music.h"
 #include "game/play/level_progress.h"
@@ -67,11 +68,6 @@ const float GOOD_AIRSHIP_X = 560.0f;
 const float BAD_AIRSHIP_X = 1560.0f;
 const float AIRSHIP_Y = 300.0f;
 const float ENGINEER_RISE = 50.0f;
-
-const PropertyKey KEY_GOOD_CASH_FLOW("goodCashFlowModifier");
-const PropertyKey KEY_BAD_CASH_FLOW("badCashFlowModifier");
-const PropertyKey KEY_GOOD_RANGE("goodRangeModifier");
-const PropertyKey KEY_BAD_RANGE("badRangeModifier");
 
 const PropertyKey SOUND_MAGNET("snd_magnet_on");
 const PropertyKey SOUND_MONEY("snd_money_spent");
@@ -610,62 +606,23 @@ void ScaleHitPoints(ComponentBody& unit, float factor) {
     unit.SetMaxHitPoints(hitPoints);
 }
 
-// The skirmish setup writes every modifier; one that is missing changes nothing.
-int IntOr(orvel::Attributes& registry, PropertyKey key, int fallback) {
-    return registry.Contains(key) ? registry.GetInt(key) : fallback;
-}
-
-float FloatOr(orvel::Attributes& registry, PropertyKey key, float fallback) {
-    return registry.Contains(key) ? registry.GetFloat(key) : fallback;
-}
-
-// A side's cash flow in skirmish: 0 slow, 2 fast, anything else as it is.
-void ApplyCashFlow(int modifier, float& purchaseTime, FactoryComponent& factory) {
-    if (modifier == 0) {
-        purchaseTime *= 1.2f;
-        factory.SetTimeBetweenDeposits(factory.GetTimeBetweenDeposits() * 1.7f);
-    } else if (modifier == 2) {
-        purchaseTime *= 0.8f;
-        factory.SetTimeBetweenDeposits(factory.GetTimeBetweenDeposits() * 0.7f);
-    }
-}
-
 }  // namespace
 
 void MechanicaState::ApplyDifficultyModifiers() {
-    if (mode.isTutorialLevel) {
-        return;
-    }
-    orvel::Attributes& registry = orvel::GlobalProperties();
-    if (mode.isSkirmishMode) {
-        ApplyCashFlow(IntOr(registry, KEY_GOOD_CASH_FLOW, 1), purchaseTimePerUnit[0], *goodFactory);
-        ApplyCashFlow(IntOr(registry, KEY_BAD_CASH_FLOW, 1), purchaseTimePerUnit[1], *badFactory);
-        ScaleHitPoints(*goodAirship, FloatOr(registry, KEY_GOOD_RANGE, 1.0f));
-        if (badAirship) {
-            ScaleHitPoints(*badAirship, FloatOr(registry, KEY_BAD_RANGE, 1.0f));
+    const DifficultyModifiers modifiers = ReadDifficultyModifiers(
+        orvel::GlobalProperties(), mode.isTutorialLevel, mode.isSkirmishMode);
+    FactoryComponent* const factories[2] = {goodFactory, badFactory};
+    ComponentBody* const airships[2] = {goodAirship.get(), badAirship.get()};
+    for (int side = 0; side < 2; ++side) {
+        const SideModifiers& change = modifiers.sides[side];
+        purchaseTimePerUnit[side] *= change.purchaseTime;
+        if (change.depositTime != 1.0f) {
+            FactoryComponent& factory = *factories[side];
+            factory.SetTimeBetweenDeposits(factory.GetTimeBetweenDeposits() * change.depositTime);
         }
-        return;
-    }
-    if (!registry.Contains(KEY_DIFFICULTY)) {
-        return;
-    }
-    const int difficulty = registry.GetInt(KEY_DIFFICULTY);
-    if (difficulty == 0) {
-        purchaseTimePerUnit[0] *= 0.7f;
-        purchaseTimePerUnit[1] *= 1.3f;
-        goodFactory->SetTimeBetweenDeposits(goodFactory->GetTimeBetweenDeposits() * 0.6f);
-        ScaleHitPoints(*goodAirship, 1.5f);
-    } else if (difficulty == 1) {
-        ScaleHitPoints(*goodAirship, 1.2f);
-    } else if (difficulty == 2) {
-        purchaseTimePerUnit[0] *= 1.2f;
-        purchaseTimePerUnit[1] *= 0.8f;
-        goodFactory->SetTimeBetweenDeposits(goodFactory->GetTimeBetweenDeposits() * 1.7f);
-    }
-    if (badAirship && difficulty == 0) {
-        ScaleHitPoints(*badAirship, 0.5f);
-    } else if (badAirship && difficulty == 2) {
-        ScaleHitPoints(*badAirship, 1.3f);
+        if (change.scalesAirship && airships[side] != nullptr) {
+            ScaleHitPoints(*airships[side], change.airshipHitPoints);
+        }
     }
 }
 
