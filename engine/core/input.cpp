@@ -9,10 +9,6 @@ namespace orvel {
 
 namespace {
 
-// Where the library's modifier keys start, and the slot they get in our table.
-const int LIBRARY_FIRST_MODIFIER = KEY_MODIFIERS;
-const int FIRST_MODIFIER_SLOT = 103;
-
 bool InKeyRange(int key) { return key >= 0 && key < INPUT_KEY_COUNT; }
 
 bool InBitRange(int bit) { return bit >= 0 && bit < 32; }
@@ -128,17 +124,6 @@ public:
 };
 
 }  // namespace
-
-int KeySlotFromLibraryKey(int libraryKey) {
-    if (libraryKey >= 0 && libraryKey < FIRST_MODIFIER_SLOT) {
-        return libraryKey;
-    }
-    const int modifier = libraryKey - LIBRARY_FIRST_MODIFIER;
-    if (modifier >= 0 && modifier < INPUT_KEY_COUNT - FIRST_MODIFIER_SLOT) {
-        return FIRST_MODIFIER_SLOT + modifier;
-    }
-    return -1;
-}
 
 void InputSource::ReadPresses(std::vector<uint8_t>&, int&) {}
 

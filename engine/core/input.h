@@ -4,12 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/key_codes.h"
+
 namespace orvel {
 
-// Size of the key table that states index: the game library's key codes, with
-// the modifier keys in slots 103 to 114 (for instance escape 59, F1 47,
-// enter 67, space 75, left 82, right 83, up 84, down 85, left shift 103).
-const int INPUT_KEY_COUNT = 115;
 // Joysticks recorded one by one; all of them still count in the combined mask.
 const int INPUT_JOYSTICK_COUNT = 5;
 // Joystick buttons that have a bit of their own in a mask.
@@ -20,12 +18,6 @@ const uint32_t JOYSTICK_UP = 0x1000000;
 const uint32_t JOYSTICK_DOWN = 0x2000000;
 const uint32_t JOYSTICK_LEFT = 0x4000000;
 const uint32_t JOYSTICK_RIGHT = 0x8000000;
-
-// The game library's key code as a slot of the 115-entry table, or -1 for a
-// key that has no slot there. This is the one place where the library's
-// layout meets ours: codes 0 to 102 stay as they are, the modifiers 115 to
-// 126 move to 103 to 114, and the library's extra keys 103 to 114 are dropped.
-int KeySlotFromLibraryKey(int libraryKey);
 
 // What one joystick reports at a poll.
 struct JoystickReading {

@@ -7,6 +7,7 @@
 #include "engine/core/exception.h"
 #include "engine/core/input.h"
 #include "engine/core/int_to_string.h"
+#include "engine/core/key_codes.h"
 #include "engine/sprites/sprite_cache.h"
 #include "engine/state/exit_state.h"
 #include "engine/state/state_transition.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/screen_file.h"
 #include "engine/ui/sprite_morph.h"
 #include "game/frontend/change_state_button_event_handler.h"
-#include "game/frontend/menu_keys.h"
 #include "game/frontend/menu_sound.h"
 #include "game/frontend/screen_triggers.h"
 
@@ -100,7 +100,7 @@ orvel::StatePtr LoadingMechanicaState::Update(const orvel::Input& input, float d
         }
     }
     if (isTutorial && next &&
-        (input.IsMouseButtonPressed(MOUSE_LEFT) || input.KeyPressed(MENU_KEY_SPACE))) {
+        (input.IsMouseButtonPressed(MOUSE_LEFT) || input.KeyPressed(orvel::KEY_SLOT_SPACE))) {
         return HandOut();
     }
     return orvel::ScreenMorph::Update(input, dt);

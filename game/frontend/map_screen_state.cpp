@@ -7,6 +7,7 @@
 #include "engine/core/exception.h"
 #include "engine/core/input.h"
 #include "engine/core/int_to_string.h"
+#include "engine/core/key_codes.h"
 #include "engine/core/property_file.h"
 #include "engine/ui/lambda_event_handler.h"
 #include "engine/ui/morph_keys.h"
@@ -129,7 +130,7 @@ orvel::StatePtr MapScreenState::Update(const orvel::Input& input, float dt) {
     if (GetTransitionCount() != 0) {
         return orvel::StatePtr();
     }
-    if (input.KeyPressed(MENU_KEY_ESCAPE) || BackKeyPressed(input)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || BackKeyPressed(input)) {
         return FireTrigger(*this, TRIGGER_BACK);
     }
     if (ForwardKeyPressed(input)) {

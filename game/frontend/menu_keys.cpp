@@ -1,12 +1,13 @@
 #include "game/frontend/menu_keys.h"
 
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 
 bool ForwardKeyPressed(const orvel::Input& input) {
-    return input.KeyPressed(MENU_KEY_ENTER) || input.KeyPressed(MENU_KEY_SPACE) ||
-           input.KeyPressed(MENU_KEY_RIGHT);
+    return input.KeyPressed(orvel::KEY_SLOT_ENTER) || input.KeyPressed(orvel::KEY_SLOT_SPACE) ||
+           input.KeyPressed(orvel::KEY_SLOT_RIGHT);
 }
 
 bool BackKeyPressed(const orvel::Input& input) {
-    return input.KeyPressed(MENU_KEY_LEFT) || input.KeyPressed(MENU_KEY_BACKSPACE);
+    return input.KeyPressed(orvel::KEY_SLOT_LEFT) || input.KeyPressed(orvel::KEY_SLOT_BACKSPACE);
 }

@@ -4,14 +4,8 @@ namespace orvel {
 class Input;
 }
 
-// The keys the menu screens answer, as slots of the input snapshot.
-const int MENU_KEY_F1 = 47;
-const int MENU_KEY_ESCAPE = 59;
-const int MENU_KEY_BACKSPACE = 63;
-const int MENU_KEY_ENTER = 67;
-const int MENU_KEY_SPACE = 75;
-const int MENU_KEY_LEFT = 82;
-const int MENU_KEY_RIGHT = 83;
+// The key pairs that every menu screen reads the same way; single keys are
+// the key table's slots in engine/core/key_codes.h.
 
 // Enter, Space or Right went down this frame: go on.
 bool ForwardKeyPressed(const orvel::Input& input);

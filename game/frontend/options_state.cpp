@@ -4,6 +4,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/exception.h"
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 #include "engine/ui/lambda_event_handler.h"
 #include "engine/ui/morph_keys.h"
 #include "engine/ui/screen_drawing.h"
@@ -49,8 +50,9 @@ OptionsState::OptionsState()
                                           name.GetName());
         }
         toggle->SetEventHandler(handler);
-        toggle->SetAttribute(orvel::MORPH_EVENT_MOUSE_L_DOWN,
-                             std::make_shared<ToggleHandler>(this, &OptionsState::OnToggle, toggle));
+        toggle->SetAttribute(
+            orvel::MORPH_EVENT_MOUSE_L_DOWN,
+            std::make_shared<ToggleHandler>(this, &OptionsState::OnToggle, toggle));
     }
     ShowSettingToggles(*this);
     ConnectTriggerButtons({TRIGGER_BACK, TRIGGER_FORWARD, TRIGGER_SKIP}, handler);
@@ -63,7 +65,7 @@ orvel::StatePtr OptionsState::Update(const orvel::Input& input, float dt) {
     if (GetTransitionCount() > 0) {
         return orvel::StatePtr();
     }
-    if (input.KeyPressed(MENU_KEY_ESCAPE) || BackKeyPressed(input)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || BackKeyPressed(input)) {
         return FireTrigger(*this, TRIGGER_BACK);
     }
     SleepPumpingMessages(1);

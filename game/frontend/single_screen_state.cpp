@@ -1,6 +1,7 @@
 #include "game/frontend/single_screen_state.h"
 
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 #include "engine/ui/screen_file.h"
 #include "game/frontend/change_state_button_event_handler.h"
 #include "game/frontend/menu_keys.h"
@@ -29,10 +30,11 @@ orvel::StatePtr SingleScreenState::Update(const orvel::Input& input, float dt) {
     if (Leads(TRIGGER_BACK) && BackKeyPressed(input)) {
         return Leave(TRIGGER_BACK);
     }
-    if (Leads(TRIGGER_SKIP) && input.KeyPressed(MENU_KEY_ESCAPE)) {
+    if (Leads(TRIGGER_SKIP) && input.KeyPressed(orvel::KEY_SLOT_ESCAPE)) {
         return Leave(TRIGGER_SKIP);
     }
-    if (Leads(TRIGGER_FORWARD) && (ForwardKeyPressed(input) || input.KeyPressed(MENU_KEY_F1))) {
+    if (Leads(TRIGGER_FORWARD) &&
+        (ForwardKeyPressed(input) || input.KeyPressed(orvel::KEY_SLOT_F1))) {
         return Leave(TRIGGER_FORWARD);
     }
     SleepPumpingMessages(1);

@@ -8,6 +8,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/exception.h"
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 #include "engine/fuzzy/fuzzy_set_multi_linear.h"
 #include "engine/ui/lambda_event_handler.h"
 #include "engine/ui/morph_keys.h"
@@ -222,12 +223,12 @@ SkirmishMenu::SkirmishMenu()
         ShowMessage(problem);
     }
 
-    fuzzy.SetFuzzySet(SET_RANGE, std::make_shared<orvel::FuzzySetMultiLinear>(
-                                     std::vector<orvel::PointF>{{0.0f, 0.5f}, {0.5f, 1.0f},
-                                                                {1.0f, 2.0f}}));
-    fuzzy.SetFuzzySet(SET_WIDTH, std::make_shared<orvel::FuzzySetMultiLinear>(
-                                     std::vector<orvel::PointF>{{0.5f, 0.0f}, {1.0f, 0.5f},
-                                                                {2.0f, 1.0f}}));
+    fuzzy.SetFuzzySet(SET_RANGE,
+                      std::make_shared<orvel::FuzzySetMultiLinear>(
+                          std::vector<orvel::PointF>{{0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 2.0f}}));
+    fuzzy.SetFuzzySet(SET_WIDTH,
+                      std::make_shared<orvel::FuzzySetMultiLinear>(
+                          std::vector<orvel::PointF>{{0.5f, 0.0f}, {1.0f, 0.5f}, {2.0f, 1.0f}}));
     rangeHandler = std::make_shared<AirshipRangeEventHandler>(&fuzzy);
     SetUpSlider(SLIDER_1, KEY_GOOD_RANGE);
     SetUpSlider(SLIDER_2, KEY_BAD_RANGE);
@@ -361,7 +362,7 @@ orvel::StatePtr SkirmishMenu::Update(const orvel::Input& input, float dt) {
     if (GetTransitionCount() != 0) {
         return orvel::StatePtr();
     }
-    if (input.KeyPressed(MENU_KEY_ESCAPE) || BackKeyPressed(input)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || BackKeyPressed(input)) {
         orvel::GlobalProperties().SetBool(KEY_IS_TUTORIAL, false);
         PlayMenuSound(SOUND_CLICKED_BUTTON);
         return FireTrigger(*this, TRIGGER_BACK);

@@ -3,10 +3,10 @@
 #include "app/graphics_mode.h"
 #include "engine/core/attributes.h"
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 #include "engine/core/properties.h"
 #include "engine/sprites/sprite.h"
 #include "engine/sprites/sprite_manager.h"
-#include "game/frontend/menu_keys.h"
 #include "game/frontend/screen_triggers.h"
 
 namespace {
@@ -25,8 +25,8 @@ const float LOWEST_FRAME_RATE = 10.0f;
 const int MOUSE_LEFT = 1;
 
 bool SkipPressed(const orvel::Input& input) {
-    return input.KeyPressed(MENU_KEY_ESCAPE) || input.KeyPressed(MENU_KEY_ENTER) ||
-           input.KeyPressed(MENU_KEY_SPACE) || input.KeyPressed(MENU_KEY_RIGHT) ||
+    return input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || input.KeyPressed(orvel::KEY_SLOT_ENTER) ||
+           input.KeyPressed(orvel::KEY_SLOT_SPACE) || input.KeyPressed(orvel::KEY_SLOT_RIGHT) ||
            input.IsMouseButtonPressed(MOUSE_LEFT);
 }
 
@@ -36,8 +36,9 @@ SplashScreenState::SplashScreenState()
     : orvel::State(STATE_NAME), sprites(std::make_shared<orvel::SpriteManager>()) {
     splash = sprites->CreateSprite(SPLASH_SPRITE);
     const orvel::FrameSheet& sheet = splash->GetData()->sheet;
-    splash->SetPosition(float(SCREEN_WIDTH - int(sheet.width)) / 2.0f,
-                        float(SCREEN_HEIGHT) - float(SCREEN_HEIGHT - int(sheet.frameHeight)) / 2.0f);
+    splash->SetPosition(
+        float(SCREEN_WIDTH - int(sheet.width)) / 2.0f,
+        float(SCREEN_HEIGHT) - float(SCREEN_HEIGHT - int(sheet.frameHeight)) / 2.0f);
 }
 
 orvel::StatePtr SplashScreenState::Update(const orvel::Input& input, float dt) {

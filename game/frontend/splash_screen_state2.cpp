@@ -2,8 +2,8 @@
 
 #include "engine/core/attributes.h"
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 #include "engine/core/properties.h"
-#include "game/frontend/menu_keys.h"
 #include "game/frontend/screen_triggers.h"
 
 namespace {
@@ -16,9 +16,9 @@ const PropertyKey TRIGGER_FORWARD_FIRST_TIME("ForwardFirstTime");
 const int MOUSE_LEFT = 1;
 
 bool SkipPressed(const orvel::Input& input) {
-    return input.KeyPressed(MENU_KEY_ESCAPE) || input.KeyPressed(MENU_KEY_ENTER) ||
-           input.IsMouseButtonPressed(MOUSE_LEFT) || input.KeyPressed(MENU_KEY_SPACE) ||
-           input.KeyPressed(MENU_KEY_RIGHT);
+    return input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || input.KeyPressed(orvel::KEY_SLOT_ENTER) ||
+           input.IsMouseButtonPressed(MOUSE_LEFT) || input.KeyPressed(orvel::KEY_SLOT_SPACE) ||
+           input.KeyPressed(orvel::KEY_SLOT_RIGHT);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/input.h"
 #include "engine/core/int_to_string.h"
+#include "engine/core/key_codes.h"
 #include "engine/ui/lambda_event_handler.h"
 #include "engine/ui/morph_keys.h"
 #include "engine/ui/screen_drawing.h"
@@ -91,7 +92,7 @@ orvel::StatePtr TutorialMenu::Update(const orvel::Input& input, float dt) {
     if (GetTransitionCount() != 0) {
         return orvel::StatePtr();
     }
-    if (input.KeyPressed(MENU_KEY_ESCAPE) || BackKeyPressed(input)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || BackKeyPressed(input)) {
         orvel::GlobalProperties().SetBool(KEY_IS_TUTORIAL, false);
         PlayMenuSound(SOUND_CLICKED_BUTTON);
         return FireTrigger(*this, TRIGGER_BACK);

@@ -2,6 +2,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 #include "engine/state/exit_state.h"
 #include "engine/ui/lambda_event_handler.h"
 #include "engine/ui/morph_keys.h"
@@ -54,7 +55,7 @@ orvel::StatePtr VideoWarning::Update(const orvel::Input& input, float dt) {
     if (GetTransitionCount() > 0) {
         return orvel::StatePtr();
     }
-    if (input.KeyPressed(MENU_KEY_ESCAPE) || BackKeyPressed(input)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || BackKeyPressed(input)) {
         return FireTrigger(*this, TRIGGER_QUIT);
     }
     SleepPumpingMessages(1);

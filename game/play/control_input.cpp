@@ -1,5 +1,6 @@
 #include "game/play/control_input.h"
 
+#include "engine/core/key_codes.h"
 #include "game/play/play_mode.h"
 #include "game/play/product.h"
 
@@ -28,10 +29,14 @@ bool Held(const orvel::Input& input, int control, int arrow, int letter, uint32_
 
 ThrustInput HeldThrust(const orvel::Input& input, int airshipControl) {
     ThrustInput thrust;
-    thrust.up = Held(input, airshipControl, KEY_UP, KEY_W, orvel::JOYSTICK_UP);
-    thrust.down = Held(input, airshipControl, KEY_DOWN, KEY_S, orvel::JOYSTICK_DOWN);
-    thrust.left = Held(input, airshipControl, KEY_LEFT, KEY_A, orvel::JOYSTICK_LEFT);
-    thrust.right = Held(input, airshipControl, KEY_RIGHT, KEY_D, orvel::JOYSTICK_RIGHT);
+    thrust.up =
+        Held(input, airshipControl, orvel::KEY_SLOT_UP, orvel::KEY_SLOT_W, orvel::JOYSTICK_UP);
+    thrust.down =
+        Held(input, airshipControl, orvel::KEY_SLOT_DOWN, orvel::KEY_SLOT_S, orvel::JOYSTICK_DOWN);
+    thrust.left =
+        Held(input, airshipControl, orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_A, orvel::JOYSTICK_LEFT);
+    thrust.right = Held(input, airshipControl, orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_D,
+                        orvel::JOYSTICK_RIGHT);
     return thrust;
 }
 
@@ -39,12 +44,12 @@ MagnetInput MagnetEdges(const orvel::Input& input, int airshipControl) {
     MagnetInput magnet;
     const bool joystick = Enabled(airshipControl, CONTROL_JOYSTICK);
     const bool keys = Enabled(airshipControl, CONTROL_ARROW_KEYS);
-    magnet.pressed =
-        (joystick && input.IsJoystickButtonPressed(JOYSTICK_MAGNET_BUTTON)) ||
-        (keys && (input.KeyPressed(KEY_LEFT_CTRL) || input.KeyPressed(KEY_RIGHT_CTRL)));
-    magnet.released =
-        (joystick && input.IsJoystickButtonReleased(JOYSTICK_MAGNET_BUTTON)) ||
-        (keys && (input.KeyReleased(KEY_LEFT_CTRL) || input.KeyReleased(KEY_RIGHT_CTRL)));
+    magnet.pressed = (joystick && input.IsJoystickButtonPressed(JOYSTICK_MAGNET_BUTTON)) ||
+                     (keys && (input.KeyPressed(orvel::KEY_SLOT_LEFT_CTRL) ||
+                               input.KeyPressed(orvel::KEY_SLOT_RIGHT_CTRL)));
+    magnet.released = (joystick && input.IsJoystickButtonReleased(JOYSTICK_MAGNET_BUTTON)) ||
+                      (keys && (input.KeyReleased(orvel::KEY_SLOT_LEFT_CTRL) ||
+                                input.KeyReleased(orvel::KEY_SLOT_RIGHT_CTRL)));
     return magnet;
 }
 
@@ -54,8 +59,8 @@ uint32_t PurchaseKeysPressed(const orvel::Input& input, int purchaseControl, int
     const bool keypad = Enabled(purchaseControl, sideOne ? CONTROL_KEYPAD : CONTROL_NUMBER_ROW);
     uint32_t wanted = 0;
     for (int product = 0; product <= PRODUCT_AIRSHIP; ++product) {
-        if ((numberRow && input.KeyPressed(KEY_NUMBER_ROW_1 + product)) ||
-            (keypad && input.KeyPressed(KEY_KEYPAD_1 + product))) {
+        if ((numberRow && input.KeyPressed(orvel::KEY_SLOT_NUMBER_ROW_1 + product)) ||
+            (keypad && input.KeyPressed(orvel::KEY_SLOT_KEYPAD_1 + product))) {
             wanted |= 1u << product;
         }
     }

@@ -4,22 +4,6 @@
 
 #include "engine/core/input.h"
 
-// Key codes of the input snapshot that play reads.
-const int KEY_A = 1;
-const int KEY_D = 4;
-const int KEY_S = 19;
-const int KEY_W = 23;
-const int KEY_NUMBER_ROW_1 = 28;
-const int KEY_KEYPAD_1 = 38;
-const int KEY_ENTER = 67;
-const int KEY_SPACE = 75;
-const int KEY_LEFT = 82;
-const int KEY_RIGHT = 83;
-const int KEY_UP = 84;
-const int KEY_DOWN = 85;
-const int KEY_LEFT_CTRL = 105;
-const int KEY_RIGHT_CTRL = 106;
-
 // The joystick button that works the magnet (bit 0 of the mask).
 const int JOYSTICK_MAGNET_BUTTON = 0;
 

@@ -10,8 +10,11 @@
 #include "engine/core/attributes.h"
 #include "engine/core/exception.h"
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 #include "engine/physics/material_groups.h"
+#include "game/play/difficulty_modifiers.h"
 #include "game/play/level_ground.h"
+#include "game/play/level_music.h"
 #include "game/play/level_progress.h"
 #include "game/play/minimap.h"
 #include "game/play/play_field.h"
@@ -27,11 +30,9 @@ const PropertyKey STATE_NAME("TARNMOORE_STATE_Mechanica");
 
 const PropertyKey KEY_SETTINGS("TARNMOORE_Settings");
 const PropertyKey KEY_SOUND_EFFECTS("TARNMOORE_SoundEffects");
-const PropertyKey KEY_MUSIC("TARNMOORE_Music");
 const PropertyKey KEY_MAGNET_TOGGLE("TARNMOORE_MagnetToggle");
 const PropertyKey KEY_FULL_MONEY("TUTORIAL_DIALOG_FullMoney");
 const PropertyKey KEY_SOUND_MANAGER("qSoundManager");
-const PropertyKey KEY_OGG_PLAYER("qOggPlayer");
 const PropertyKey KEY_OBJECT_PROPERTIES("qObjectProperties");
 const PropertyKey KEY_UNIT_STATS("qUnitStats");
 const PropertyKey KEY_AI_CAPABILITIES("AI_COMPONENT_Capabilities");
@@ -68,11 +69,6 @@ const float BAD_AIRSHIP_X = 1560.0f;
 const float AIRSHIP_Y = 300.0f;
 const float ENGINEER_RISE = 50.0f;
 
-const PropertyKey KEY_GOOD_CASH_FLOW("goodCashFlowModifier");
-const PropertyKey KEY_BAD_CASH_FLOW("badCashFlowModifier");
-const PropertyKey KEY_GOOD_RANGE("goodRangeModifier");
-const PropertyKey KEY_BAD_RANGE("badRangeModifier");
-
 const PropertyKey SOUND_MAGNET("snd_magnet_on");
 const PropertyKey SOUND_MONEY("snd_money_spent");
 
@@ -81,8 +77,6 @@ const char UI_FOLDER[] = "resources/UI/";
 const char GOTO_MARKER_FILE[] = "resources/sprites/GotoTarget/GotoTarget.txt";
 const char SKIRMISH_PURCHASE_GROUPS[] = "resources/Skirmish/purchasegroups.txt";
 
-const int KEY_F1 = 47;
-const int KEY_ESCAPE = 59;
 const int LEFT_BUTTON = 1;
 
 // Seconds between a factory's fall and the end of the level, and the time
@@ -127,6 +121,7 @@ MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
     cursorVisible = mode.cursorVisible;
     mouseSteeringBlocked = mode.mouseSteeringBlocked;
     settings = registry.GetProperties(KEY_SETTINGS);
+    music.reset(new LevelMusic(settings));
     tutorialDialog.reset(new TutorialDialog(*this));
 
     world.reset(new orvel::Mechanica());
@@ -146,9 +141,6 @@ MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
     spriteManager = std::make_shared<orvel::SpriteManager>();
     hudSpriteManager = std::make_shared<orvel::SpriteManager>();
     objectProperties = registry.GetProperties(KEY_OBJECT_PROPERTIES);
-    if (registry.Contains(KEY_OGG_PLAYER)) {
-        oggPlayer = registry.GetOggPlayer(KEY_OGG_PLAYER);
-    }
 
     try {
         LoadLevel();
@@ -169,9 +161,7 @@ MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
 
 MechanicaState::~MechanicaState() {
     soundManager->Disable();
-    if (oggPlayer) {
-        oggPlayer->Close();
-    }
+    music->Close();
     DisconnectAll();
     soundManager->SilenceAllVoices();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -344,9 +334,7 @@ void MechanicaState::Commit() {
     if (settings->GetInt(KEY_SOUND_EFFECTS) == 0) {
         soundManager->Disable();
     }
-    if (oggPlayer && !level.music.empty()) {
-        oggPlayer->Open(level.music);
-    }
+    music->Open(level.music);
     SetPlayClearColour();
 }
 
@@ -368,9 +356,7 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
         return PauseStep(input, dt);
     }
     if (tutorialDialog->IsShowing()) {
-        if (oggPlayer) {
-            oggPlayer->StopStream();
-        }
+        music->Stop();
         // A click that closes the box is the box's: on a slow machine the
         // box has gone while the button is still down.
         if ((input.GetMouseButtons() & LEFT_BUTTON) != 0) {
@@ -385,12 +371,12 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     if (gameOver) {
         return GameOverStep(dt);
     }
-    FeedMusic();
-    if (input.KeyPressed(KEY_ESCAPE)) {
+    music->Feed();
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE)) {
         Pause();
         return orvel::StatePtr();
     }
-    if (input.KeyPressed(KEY_F1)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_F1)) {
         return LeaveLevel(TRIGGER_HELP);
     }
     TrackCursor(input, dt);
@@ -422,7 +408,7 @@ orvel::StatePtr MechanicaState::PauseStep(const orvel::Input& input, float dt) {
         }
     }
     orvel::Attributes& registry = orvel::GlobalProperties();
-    if (input.KeyPressed(KEY_ESCAPE) || registry.Contains(KEY_RESUME)) {
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || registry.Contains(KEY_RESUME)) {
         paused = false;
         pauseMenu.reset();
         registry.Erase(KEY_RESUME);
@@ -434,9 +420,7 @@ orvel::StatePtr MechanicaState::PauseStep(const orvel::Input& input, float dt) {
 }
 
 void MechanicaState::Pause() {
-    if (oggPlayer) {
-        oggPlayer->StopStream();
-    }
+    music->Stop();
     soundManager->SilenceAllVoices();
     const PauseMenuFactory& factory = PauseMenuMaker();
     if (factory) {
@@ -454,26 +438,14 @@ orvel::StatePtr MechanicaState::GameOverStep(float dt) {
         }
         return LeaveLevel(TRIGGER_LOSE);
     }
-    FeedMusic();
+    music->Feed();
     return orvel::StatePtr();
 }
 
 orvel::StatePtr MechanicaState::LeaveLevel(PropertyKey trigger) {
-    if (oggPlayer) {
-        oggPlayer->StopStream();
-    }
+    music->Stop();
     soundManager->SilenceAllVoices();
     return triggers.Fire(*this, trigger);
-}
-
-void MechanicaState::FeedMusic() {
-    if (!oggPlayer || !oggPlayer->IsOpen() || settings->GetInt(KEY_MUSIC) == 0) {
-        return;
-    }
-    if (!oggPlayer->IsStreaming() && !oggPlayer->StartStream()) {
-        return;
-    }
-    oggPlayer->FillBuffer();
 }
 
 void MechanicaState::TrackCursor(const orvel::Input& input, float dt) {
@@ -563,9 +535,7 @@ orvel::StatePtr MechanicaState::TestEndOfLevel() {
 void MechanicaState::EndLevel() {
     gameOver = true;
     gameOverCountdown = GAME_OVER_TIME;
-    if (oggPlayer && oggPlayer->IsOpen()) {
-        oggPlayer->RampVolume(GAME_OVER_FADE_MS, 0);
-    }
+    music->FadeOut(GAME_OVER_FADE_MS);
 }
 
 void MechanicaState::ShowGameOver(int frame) {
@@ -636,62 +606,23 @@ void ScaleHitPoints(ComponentBody& unit, float factor) {
     unit.SetMaxHitPoints(hitPoints);
 }
 
-// The skirmish setup writes every modifier; one that is missing changes nothing.
-int IntOr(orvel::Attributes& registry, PropertyKey key, int fallback) {
-    return registry.Contains(key) ? registry.GetInt(key) : fallback;
-}
-
-float FloatOr(orvel::Attributes& registry, PropertyKey key, float fallback) {
-    return registry.Contains(key) ? registry.GetFloat(key) : fallback;
-}
-
-// A side's cash flow in skirmish: 0 slow, 2 fast, anything else as it is.
-void ApplyCashFlow(int modifier, float& purchaseTime, FactoryComponent& factory) {
-    if (modifier == 0) {
-        purchaseTime *= 1.2f;
-        factory.SetTimeBetweenDeposits(factory.GetTimeBetweenDeposits() * 1.7f);
-    } else if (modifier == 2) {
-        purchaseTime *= 0.8f;
-        factory.SetTimeBetweenDeposits(factory.GetTimeBetweenDeposits() * 0.7f);
-    }
-}
-
 }  // namespace
 
 void MechanicaState::ApplyDifficultyModifiers() {
-    if (mode.isTutorialLevel) {
-        return;
-    }
-    orvel::Attributes& registry = orvel::GlobalProperties();
-    if (mode.isSkirmishMode) {
-        ApplyCashFlow(IntOr(registry, KEY_GOOD_CASH_FLOW, 1), purchaseTimePerUnit[0], *goodFactory);
-        ApplyCashFlow(IntOr(registry, KEY_BAD_CASH_FLOW, 1), purchaseTimePerUnit[1], *badFactory);
-        ScaleHitPoints(*goodAirship, FloatOr(registry, KEY_GOOD_RANGE, 1.0f));
-        if (badAirship) {
-            ScaleHitPoints(*badAirship, FloatOr(registry, KEY_BAD_RANGE, 1.0f));
+    const DifficultyModifiers modifiers = ReadDifficultyModifiers(
+        orvel::GlobalProperties(), mode.isTutorialLevel, mode.isSkirmishMode);
+    FactoryComponent* const factories[2] = {goodFactory, badFactory};
+    ComponentBody* const airships[2] = {goodAirship.get(), badAirship.get()};
+    for (int side = 0; side < 2; ++side) {
+        const SideModifiers& change = modifiers.sides[side];
+        purchaseTimePerUnit[side] *= change.purchaseTime;
+        if (change.depositTime != 1.0f) {
+            FactoryComponent& factory = *factories[side];
+            factory.SetTimeBetweenDeposits(factory.GetTimeBetweenDeposits() * change.depositTime);
         }
-        return;
-    }
-    if (!registry.Contains(KEY_DIFFICULTY)) {
-        return;
-    }
-    const int difficulty = registry.GetInt(KEY_DIFFICULTY);
-    if (difficulty == 0) {
-        purchaseTimePerUnit[0] *= 0.7f;
-        purchaseTimePerUnit[1] *= 1.3f;
-        goodFactory->SetTimeBetweenDeposits(goodFactory->GetTimeBetweenDeposits() * 0.6f);
-        ScaleHitPoints(*goodAirship, 1.5f);
-    } else if (difficulty == 1) {
-        ScaleHitPoints(*goodAirship, 1.2f);
-    } else if (difficulty == 2) {
-        purchaseTimePerUnit[0] *= 1.2f;
-        purchaseTimePerUnit[1] *= 0.8f;
-        goodFactory->SetTimeBetweenDeposits(goodFactory->GetTimeBetweenDeposits() * 1.7f);
-    }
-    if (badAirship && difficulty == 0) {
-        ScaleHitPoints(*badAirship, 0.5f);
-    } else if (badAirship && difficulty == 2) {
-        ScaleHitPoints(*badAirship, 1.3f);
+        if (change.scalesAirship && airships[side] != nullptr) {
+            ScaleHitPoints(*airships[side], change.airshipHitPoints);
+        }
     }
 }
 

@@ -8,7 +8,6 @@
 #include "engine/core/watcher.h"
 #include "engine/physics/mechanica.h"
 #include "engine/physics/terrain_body.h"
-#include "engine/sound/ogg_player.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/sprites/sprite_manager.h"
@@ -18,6 +17,7 @@
 #include "game/play/level_file.h"
 #include "game/play/money_bags.h"
 #include "game/play/play_field_scenery.h"
+#include "game/play/play_field_view.h"
 #include "game/play/play_mode.h"
 #include "game/play/purchase_record.h"
 #include "game/play/trigger_relay.h"
@@ -26,6 +26,7 @@
 #include "game/units/components/factory_component.h"
 #include "game/units/unit_stats.h"
 
+class LevelMusic;
 class ThrusterComponent;
 class GotoComponent;
 class MagnetComponent;
@@ -44,7 +45,7 @@ typedef std::function<orvel::StatePtr(const std::weak_ptr<orvel::State>& game)> 
 // Ownership: the state owns the world, which owns every body; the state
 // watches the bodies it keeps plain pointers to and forgets them when they
 // go away.
-class MechanicaState : public orvel::State, public orvel::Watcher {
+class MechanicaState : public orvel::State, public orvel::Watcher, public PlayFieldView {
 public:
     // Reads the play mode from the registry of named values and loads the
     // level it names. Throws the engine's exceptions of whatever is missing
@@ -72,8 +73,8 @@ public:
     const orvel::PropertiesPtr& GetObjectProperties() const { return objectProperties; }
     const PlayMode& GetMode() const { return mode; }
     const LevelFile& GetLevel() const { return level; }
-    uint32_t GetLevelWidth() const { return levelWidth; }
-    float GetScrollFraction() const { return scrollFraction; }
+    uint32_t GetLevelWidth() const override { return levelWidth; }
+    float GetScrollFraction() const override { return scrollFraction; }
     orvel::TerrainBody* GetTerrainBody() const { return terrainBody; }
     const ComponentBodyPtr& GetGoodAirship() const { return goodAirship; }
     const ComponentBodyPtr& GetBadAirship() const { return badAirship; }
@@ -128,7 +129,6 @@ private:
     orvel::StatePtr GameOverStep(float dt);
     orvel::StatePtr LeaveLevel(PropertyKey trigger);
     void Pause();
-    void FeedMusic();
     void TrackCursor(const orvel::Input& input, float dt);
     void StepWorld(float dt);
 
@@ -167,13 +167,13 @@ private:
     orvel::PropertiesPtr settings;
     // Made first and gone last of what the registry can reach.
     std::unique_ptr<TutorialDialog> tutorialDialog;
+    std::unique_ptr<LevelMusic> music;
 
     // The world goes last, after everything that might still refer to its
     // bodies.
     std::unique_ptr<orvel::Mechanica> world;
     std::shared_ptr<UnitStats> unitStats;
     orvel::SoundManagerPtr soundManager;
-    std::shared_ptr<orvel::OggPlayer> oggPlayer;
     orvel::PropertiesPtr objectProperties;
     orvel::SpriteManagerPtr spriteManager;
     orvel::SpriteManagerPtr hudSpriteManager;

@@ -5,9 +5,9 @@
 #include <GL/gl.h>
 
 #include "engine/core/colour.h"
+#include "engine/core/key_codes.h"
 #include "engine/core/property_file.h"
 #include "game/play/control_input.h"
-#include "game/play/mechanica_state.h"
 #include "game/play/play_field.h"
 
 namespace {
@@ -24,7 +24,6 @@ const char TEXT_FILE[] = "resources/Tutorial.txt";
 const char ARROW_FILE[] = "resources/Tutorial/Arrow.txt";
 const char PORTRAIT[] = "resources/Tutorial/wenselthemechanic.jpg";
 
-const int KEY_ESCAPE = 59;
 // How many number-row keys dismiss a box: 1 to 8.
 const int DISMISSING_NUMBER_KEYS = 8;
 // Seconds of the shown box's timer (which runs at twice the frame time)
@@ -39,7 +38,7 @@ orvel::ParametricPtr SlideCurve() { return std::make_shared<orvel::FirstQuadrant
 
 }  // namespace
 
-TutorialDialog::TutorialDialog(const MechanicaState& owner)
+TutorialDialog::TutorialDialog(const PlayFieldView& owner)
     : owner(owner), arrowSprites(std::make_shared<orvel::SpriteManager>()) {
     texts = orvel::LoadPropertyFile(TEXT_FILE)->GetStruct(KEY_TEXT);
     playedFlags = Settings()->GetStruct(KEY_PLAYED_FLAGS);
@@ -143,21 +142,22 @@ void TutorialDialog::Slide(float dt) {
 
 bool TutorialDialog::Dismissed(const orvel::Input& input) const {
     const bool leftClick = input.IsMouseButtonPressed(1);
-    if (input.KeyPressed(KEY_ESCAPE) || input.KeyPressed(KEY_SPACE) ||
-        input.KeyPressed(KEY_ENTER) ||
+    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || input.KeyPressed(orvel::KEY_SLOT_SPACE) ||
+        input.KeyPressed(orvel::KEY_SLOT_ENTER) ||
         (leftClick && input.GetMouseY() >= SCREEN_HEIGHT - MINIMAP_HEIGHT)) {
         return true;
     }
     if (timer <= LATE_KEYS_TIME) {
         return false;
     }
-    for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN}) {
+    for (int key :
+         {orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_UP, orvel::KEY_SLOT_DOWN}) {
         if (input.KeyPressed(key)) {
             return true;
         }
     }
     for (int i = 0; i < DISMISSING_NUMBER_KEYS; ++i) {
-        if (input.KeyPressed(KEY_NUMBER_ROW_1 + i)) {
+        if (input.KeyPressed(orvel::KEY_SLOT_NUMBER_ROW_1 + i)) {
             return true;
         }
     }

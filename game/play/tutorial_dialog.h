@@ -8,8 +8,7 @@
 #include "engine/core/properties.h"
 #include "engine/sprites/sprite_manager.h"
 #include "engine/ui/dialog_box.h"
-
-class MechanicaState;
+#include "game/play/play_field_view.h"
 
 // The game's hint and tutorial messages during play: one box at a time that
 // slides up from the bottom edge with the mechanic's portrait, optionally
@@ -28,10 +27,11 @@ public:
     // Seconds the box takes to rise, and to sink again.
     static constexpr float kSlideTime = 0.55f;
 
-    // Throws the file and property exceptions of a missing "Tutorial.txt",
-    // its "TUTORIAL_DIALOG_Text" struct, the settings' played flags or the
-    // arrow's sprite file.
-    explicit TutorialDialog(const MechanicaState& owner);
+    // `owner` is the in-game state, whose view places an arrow that points
+    // at the world. Throws the file and property exceptions of a missing
+    // "Tutorial.txt", its "TUTORIAL_DIALOG_Text" struct, the settings' played
+    // flags or the arrow's sprite file.
+    explicit TutorialDialog(const PlayFieldView& owner);
     ~TutorialDialog();
     TutorialDialog(const TutorialDialog&) = delete;
     TutorialDialog& operator=(const TutorialDialog&) = delete;
@@ -69,7 +69,7 @@ private:
     bool Dismissed(const orvel::Input& input) const;
     void AimArrow(float x, float y);
 
-    const MechanicaState& owner;
+    const PlayFieldView& owner;
     Phase phase = NONE;
     orvel::PropertiesPtr playedFlags;
     float timer = 0.0f;

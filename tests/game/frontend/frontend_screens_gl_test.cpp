@@ -7,10 +7,10 @@
 #include <alleggl.h>
 #include <allegro.h>
 
+#include "engine/core/key_codes.h"
 #include "game/frontend/loading_mechanica_state.h"
 #include "game/frontend/main_menu_state.h"
 #include "game/frontend/map_screen_state.h"
-#include "game/frontend/menu_keys.h"
 #include "game/frontend/single_screen_state.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
@@ -228,19 +228,19 @@ TEST_F(ScreensTest, KeysLeadLikeTheButtons) {
         int key;
         const char* next;
     } cases[] = {
-        {"MainMenu", MENU_KEY_ENTER, "TO_Play"},
-        {"MainMenu", MENU_KEY_SPACE, "TO_Play"},
-        {"MainMenu", MENU_KEY_RIGHT, "TO_Play"},
-        {"MainMenu", MENU_KEY_ESCAPE, ""},
-        {"MapScreen", MENU_KEY_ESCAPE, "TO_Back"},
-        {"MapScreen", MENU_KEY_LEFT, "TO_Back"},
-        {"MapScreen", MENU_KEY_BACKSPACE, "TO_Back"},
-        {"MapScreen", MENU_KEY_RIGHT, "TO_Level2"},
-        {"Help", MENU_KEY_LEFT, "TO_Back"},
-        {"Help", MENU_KEY_BACKSPACE, "TO_Back"},
+        {"MainMenu", orvel::KEY_SLOT_ENTER, "TO_Play"},
+        {"MainMenu", orvel::KEY_SLOT_SPACE, "TO_Play"},
+        {"MainMenu", orvel::KEY_SLOT_RIGHT, "TO_Play"},
+        {"MainMenu", orvel::KEY_SLOT_ESCAPE, ""},
+        {"MapScreen", orvel::KEY_SLOT_ESCAPE, "TO_Back"},
+        {"MapScreen", orvel::KEY_SLOT_LEFT, "TO_Back"},
+        {"MapScreen", orvel::KEY_SLOT_BACKSPACE, "TO_Back"},
+        {"MapScreen", orvel::KEY_SLOT_RIGHT, "TO_Level2"},
+        {"Help", orvel::KEY_SLOT_LEFT, "TO_Back"},
+        {"Help", orvel::KEY_SLOT_BACKSPACE, "TO_Back"},
         // No "Skip" or "Forward" for the help page: the keys do nothing.
-        {"Help", MENU_KEY_ESCAPE, ""},
-        {"Help", MENU_KEY_ENTER, ""},
+        {"Help", orvel::KEY_SLOT_ESCAPE, ""},
+        {"Help", orvel::KEY_SLOT_ENTER, ""},
     };
     SetProgress(2, {0, 1});
     for (const auto& c : cases) {
@@ -251,7 +251,7 @@ TEST_F(ScreensTest, KeysLeadLikeTheButtons) {
 
     // A key held down fires once.
     const orvel::StatePtr menu = MakeScreen("MainMenu");
-    source->keys = {MENU_KEY_ENTER};
+    source->keys = {orvel::KEY_SLOT_ENTER};
     EXPECT_EQ(NameOf(Frame(menu)), "TO_Play");
     EXPECT_EQ(Frame(menu), nullptr);
 }
@@ -262,9 +262,9 @@ TEST_F(ScreensTest, AScreenIgnoresInputWhileATransitionHoldsIt) {
         SCOPED_TRACE(which);
         const orvel::StatePtr screen = MakeScreen(which);
         screen->AddTransition();
-        EXPECT_EQ(PressKey(screen, MENU_KEY_ENTER), nullptr);
-        EXPECT_EQ(PressKey(screen, MENU_KEY_ESCAPE), nullptr);
-        EXPECT_EQ(PressKey(screen, MENU_KEY_LEFT), nullptr);
+        EXPECT_EQ(PressKey(screen, orvel::KEY_SLOT_ENTER), nullptr);
+        EXPECT_EQ(PressKey(screen, orvel::KEY_SLOT_ESCAPE), nullptr);
+        EXPECT_EQ(PressKey(screen, orvel::KEY_SLOT_LEFT), nullptr);
         const std::string name = which;
         orvel::Morph& button = Find(screen, name == "Loading"    ? "Veteran"
                                             : name == "MainMenu" ? "Play"
@@ -391,9 +391,9 @@ TEST_F(ScreensTest, LoadingScreenGoesOnByMode) {
     } cases[] = {
         {true, false, 0, false, true},
         {false, true, 0, false, false},
-        {false, true, MENU_KEY_SPACE, false, true},
+        {false, true, orvel::KEY_SLOT_SPACE, false, true},
         {false, true, 0, true, true},
-        {false, false, MENU_KEY_SPACE, false, false},
+        {false, false, orvel::KEY_SLOT_SPACE, false, false},
     };
     orvel::Attributes& registry = orvel::GlobalProperties();
     for (const auto& c : cases) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
+#include "engine/core/key_codes.h"
 #include "engine/ui/sprite_morph.h"
-#include "game/frontend/menu_keys.h"
 #include "game/frontend/options_state.h"
 #include "game/frontend/pause_menu.h"
 #include "tests/game/frontend/frontend_fixture.h"
@@ -28,9 +28,10 @@ std::string Button(const char* name, int x, int y) {
 }
 
 std::string Panel(const char* name, const std::string& rows) {
-    return std::string("string type: \"SpriteMorph\"\nstring animation: \"../picture.bbq\"\n"
-                       "point position: (0, 0)\nlist struct children\n{\n{\n"
-                       "string type: \"SpriteMorph\"\nstring name: \"") +
+    return std::string(
+               "string type: \"SpriteMorph\"\nstring animation: \"../picture.bbq\"\n"
+               "point position: (0, 0)\nlist struct children\n{\n{\n"
+               "string type: \"SpriteMorph\"\nstring name: \"") +
            name +
            "\"\nstring animation: \"../picture.bbq\"\npoint position: (0, 0)\n"
            "list struct children\n{\n" +
@@ -57,20 +58,18 @@ protected:
         WriteFile("resources/switch.txt",
                   "list string frames\n{\n\"switch_0.bbq\"\n\"switch_1.bbq\"\n}\nfloat fps: 0\n");
         WriteFile("resources/Options/Options.txt",
-                  Panel("OptionsMenu", Switch("Music", 300, 40) + Switch("SoundEffects", 300, 100) +
-                                           Switch("MagnetToggle", 300, 160) +
-                                           Switch("MagnetHoldDown", 300, 220) +
-                                           Button("MagnetButton", 20, 160) +
-                                           Button("Back", 100, 400) + Button("Forward", 300, 400) +
-                                           Button("Skip", 500, 400)));
-        WriteFile("resources/PauseMenu/PauseMenu.txt",
-                  Panel("PauseMenu", Switch("Music", 300, 40) + Switch("SoundEffects", 300, 90) +
-                                         Switch("Tutorial", 300, 140) +
-                                         Switch("MagnetToggle", 300, 190) +
-                                         Switch("MagnetHoldDown", 300, 240) +
-                                         Button("ResetTutorial", 20, 300) +
-                                         Button("Resume", 200, 300) + Button("Help", 20, 360) +
-                                         Button("Quit", 200, 360)));
+                  Panel("OptionsMenu",
+                        Switch("Music", 300, 40) + Switch("SoundEffects", 300, 100) +
+                            Switch("MagnetToggle", 300, 160) + Switch("MagnetHoldDown", 300, 220) +
+                            Button("MagnetButton", 20, 160) + Button("Back", 100, 400) +
+                            Button("Forward", 300, 400) + Button("Skip", 500, 400)));
+        WriteFile(
+            "resources/PauseMenu/PauseMenu.txt",
+            Panel("PauseMenu", Switch("Music", 300, 40) + Switch("SoundEffects", 300, 90) +
+                                   Switch("Tutorial", 300, 140) + Switch("MagnetToggle", 300, 190) +
+                                   Switch("MagnetHoldDown", 300, 240) +
+                                   Button("ResetTutorial", 20, 300) + Button("Resume", 200, 300) +
+                                   Button("Help", 20, 360) + Button("Quit", 200, 360)));
         SetMachine("struct TARNMOORE_STATE_Options\n{\n" + Trigger("Back") + Trigger("Forward") +
                    "}\nstruct TEST_Game\n{\n" + Trigger("Help") + Trigger("Quit") + "}\n" +
                    Probe("Back") + Probe("Forward") + Probe("Help") + Probe("Quit"));
@@ -161,7 +160,7 @@ TEST_F(SettingsScreensTest, OptionsLeaveByTheirButtonsAndKeys) {
     EXPECT_EQ(Click(options, Find(options, "Skip")), nullptr);
     EXPECT_EQ(NameOf(Click(options, Find(options, "Forward"))), "TO_Forward");
     EXPECT_EQ(NameOf(Click(options, Find(options, "Back"))), "TO_Back");
-    for (int key : {MENU_KEY_ESCAPE, MENU_KEY_LEFT, MENU_KEY_BACKSPACE}) {
+    for (int key : {orvel::KEY_SLOT_ESCAPE, orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_BACKSPACE}) {
         SCOPED_TRACE(key);
         const orvel::StatePtr screen = MakeScreen("Options");
         source->keys = {key};

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/key_codes.h"
 #include "engine/sprites/sprite_cache.h"
 #include "game/frontend/level_list_morph.h"
-#include "game/frontend/menu_keys.h"
 #include "game/frontend/skirmish_menu.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
@@ -18,9 +18,8 @@ const char* const BUILT_IN[] = {"Level1", "Level2",  "Level3",  "Level4",  "Leve
 
 std::string Sprite(const std::string& name, const std::string& animation, int x, int y,
                    const std::string& children = "") {
-    return "{\nstring type: \"SpriteMorph\"\nstring name: \"" + name +
-           "\"\nstring animation: \"" + animation +
-           "\"\nstring highlighter: \"SpriteMorphHighlighter\"\npoint position: (" +
+    return "{\nstring type: \"SpriteMorph\"\nstring name: \"" + name + "\"\nstring animation: \"" +
+           animation + "\"\nstring highlighter: \"SpriteMorphHighlighter\"\npoint position: (" +
            std::to_string(x) + ", " + std::to_string(y) + ")\n" + children + "}\n";
 }
 
@@ -68,11 +67,12 @@ protected:
             controls += Sprite(p + "Purchase", "purchase.txt", x, 170);
             controls += Sprite(p + "Movement", "movement.txt", x, 200);
             controls += Sprite(p + "CashFlow", "cashflow.txt", x, 230);
-            controls += Sprite(p + "AirshipRange", "groove.bbq", x, 260,
-                               "list struct children\n{\n" +
-                                   Sprite(p + "Fill", "fill.bbq", 0, 0) + "}\n");
+            controls +=
+                Sprite(p + "AirshipRange", "groove.bbq", x, 260,
+                       "list struct children\n{\n" + Sprite(p + "Fill", "fill.bbq", 0, 0) + "}\n");
             for (int u = 0; u < 6; ++u) {
-                controls += Sprite(p + units[u], "toggle.txt", x + 70 * (u % 2), 300 + 30 * (u / 2));
+                controls +=
+                    Sprite(p + units[u], "toggle.txt", x + 70 * (u % 2), 300 + 30 * (u / 2));
             }
         }
         WriteFile(SkirmishMenu::SCREEN_FILE,
@@ -100,15 +100,30 @@ protected:
     }
 
     static void ClearChoices() {
-        const char* keys[] = {
-            "goodPurchaseControl", "badPurchaseControl", "goodAirshipControl",
-            "badAirshipControl", "goodInfantryEnabled", "goodTankEnabled",
-            "goodFlakTruckEnabled", "goodBalloonEnabled", "goodAutoGyroEnabled",
-            "goodBusterEnabled", "badInfantryEnabled", "badTankEnabled", "badFlakTruckEnabled",
-            "badBalloonEnabled", "badAutoGyroEnabled", "badBusterEnabled",
-            "goodCashFlowModifier", "badCashFlowModifier", "goodRangeModifier",
-            "badRangeModifier", "selectedSkirmishLevelIndex", "levelPath", "isSkirmishMode",
-            "isTutorialLevel"};
+        const char* keys[] = {"goodPurchaseControl",
+                              "badPurchaseControl",
+                              "goodAirshipControl",
+                              "badAirshipControl",
+                              "goodInfantryEnabled",
+                              "goodTankEnabled",
+                              "goodFlakTruckEnabled",
+                              "goodBalloonEnabled",
+                              "goodAutoGyroEnabled",
+                              "goodBusterEnabled",
+                              "badInfantryEnabled",
+                              "badTankEnabled",
+                              "badFlakTruckEnabled",
+                              "badBalloonEnabled",
+                              "badAutoGyroEnabled",
+                              "badBusterEnabled",
+                              "goodCashFlowModifier",
+                              "badCashFlowModifier",
+                              "goodRangeModifier",
+                              "badRangeModifier",
+                              "selectedSkirmishLevelIndex",
+                              "levelPath",
+                              "isSkirmishMode",
+                              "isTutorialLevel"};
         for (const char* key : keys) {
             orvel::GlobalProperties().Erase(PropertyKey(key));
         }
@@ -224,10 +239,10 @@ TEST_F(SkirmishMenuTest, ClicksFollowTheControlRulesAndTheScreenShowsThemWhenOpe
     EXPECT_NEAR(goodRange, 1.8f, 0.001f);
     EXPECT_NEAR(registry.GetFloat(PropertyKey("badRangeModifier")), 0.5f, 0.001f);
     EXPECT_EQ(ClickLine(screen, 5), nullptr);  // row 16: the third level
-    const std::vector<std::string> names = {
-        "Player1Purchase", "Player2Purchase", "Player1Movement", "Player2Movement",
-        "Player1Tank",     "Player2Buster",   "Player2Balloon",  "Player1Infantry",
-        "Player1CashFlow", "Player2CashFlow"};
+    const std::vector<std::string> names = {"Player1Purchase", "Player2Purchase", "Player1Movement",
+                                            "Player2Movement", "Player1Tank",     "Player2Buster",
+                                            "Player2Balloon",  "Player1Infantry", "Player1CashFlow",
+                                            "Player2CashFlow"};
     std::vector<int> frames;
     for (const std::string& name : names) {
         frames.push_back(FrameOf(screen, name.c_str()));
@@ -342,7 +357,7 @@ TEST_F(SkirmishMenuTest, RowsWrapAndLockedRowsShowTheLockedPreview) {
         {0, 11, (3 - 11) * LINE, LevelListMorph::LOCKED_PREVIEW},  // the last level, locked
         {4, 12, (3 - 12) * LINE, LevelListMorph::LOCKED_PREVIEW},  // the first separator
         {6, 15, (3 - 15) * LINE, LevelListMorph::LOCKED_PREVIEW},  // the second level, locked
-        {5, 17, 0, LevelListMorph::LOCKED_PREVIEW},                 // -14 lines wrap to 0
+        {5, 17, 0, LevelListMorph::LOCKED_PREVIEW},                // -14 lines wrap to 0
         {0, 0, (3 - ENTRY_COUNT) * LINE, "resources/Level1/preview.jpg"},  // 3 lines wrap
     };
     for (const auto& step : steps) {
@@ -379,8 +394,10 @@ TEST_F(SkirmishMenuTest, LeavingByButtonEndsSkirmishModeButEscapeKeepsIt) {
     const struct {
         int key;  // 0: the Back button
         bool skirmishAfter;
-    } cases[] = {{0, false}, {MENU_KEY_ESCAPE, true}, {MENU_KEY_LEFT, true},
-                 {MENU_KEY_BACKSPACE, true}};
+    } cases[] = {{0, false},
+                 {orvel::KEY_SLOT_ESCAPE, true},
+                 {orvel::KEY_SLOT_LEFT, true},
+                 {orvel::KEY_SLOT_BACKSPACE, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         orvel::GlobalProperties().SetBool(PropertyKey("isSkirmishMode"), true);

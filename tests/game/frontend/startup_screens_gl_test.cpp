@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/key_codes.h"
 #include "engine/state/exit_state.h"
-#include "game/frontend/menu_keys.h"
 #include "game/frontend/splash_screen_state.h"
 #include "game/frontend/video_warning.h"
 #include "tests/game/frontend/frontend_fixture.h"
@@ -54,8 +54,9 @@ protected:
                   "list struct children\n{\n" +
                       Button("Quit", 0) + Button("Help", 200) + Button("Continue", 400) +
                       "}\n}\n}\n");
-        SetMachine(Leads("TARNMOORE_STATE_SplashScreen", {"Forward", "ForwardFirstTime", "LowFps"}) +
-                   Leads("TARNMOORE_STATE_VideoWarning", {"Quit", "Continue"}));
+        SetMachine(
+            Leads("TARNMOORE_STATE_SplashScreen", {"Forward", "ForwardFirstTime", "LowFps"}) +
+            Leads("TARNMOORE_STATE_VideoWarning", {"Quit", "Continue"}));
         const std::string bin = (folder->GetPath() / "bin").string();
         record = (folder->GetPath() / "opened.txt").string();
         WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record +
@@ -108,15 +109,15 @@ protected:
 
 TEST_F(StartupScreensTest, SplashMeasuresTheFrameRateWithAFakeClock) {
     const struct {
-        float dt;          // the fake clock's step
-        int highest;       // the highest level reached
+        float dt;     // the fake clock's step
+        int highest;  // the highest level reached
         const char* next;
-        float earliest;    // the time it may leave at the earliest
+        float earliest;  // the time it may leave at the earliest
         float latest;
     } cases[] = {
-        {0.0625f, 1, "TO_Forward", 7.0f, 7.2f},            // 16 frames a second
-        {0.0625f, 0, "TO_ForwardFirstTime", 7.0f, 7.2f},   // a new player
-        {0.1015625f, 1, "TO_LowFps", 3.0f, 3.2f},          // 9.8 frames a second
+        {0.0625f, 1, "TO_Forward", 7.0f, 7.2f},           // 16 frames a second
+        {0.0625f, 0, "TO_ForwardFirstTime", 7.0f, 7.2f},  // a new player
+        {0.1015625f, 1, "TO_LowFps", 3.0f, 3.2f},         // 9.8 frames a second
         {0.5f, 0, "TO_LowFps", 3.0f, 3.6f},
     };
     for (const auto& c : cases) {
@@ -133,7 +134,8 @@ TEST_F(StartupScreensTest, SplashMeasuresTheFrameRateWithAFakeClock) {
 }
 
 TEST_F(StartupScreensTest, SplashIsSkippedByKeysAndClicksWithoutMeasuring) {
-    for (int key : {MENU_KEY_ESCAPE, MENU_KEY_ENTER, MENU_KEY_SPACE, MENU_KEY_RIGHT, -1}) {
+    for (int key : {orvel::KEY_SLOT_ESCAPE, orvel::KEY_SLOT_ENTER, orvel::KEY_SLOT_SPACE,
+                    orvel::KEY_SLOT_RIGHT, -1}) {
         SCOPED_TRACE(key);
         const orvel::StatePtr splash = std::make_shared<SplashScreenState>();
         // Two slow seconds, then the skip on a slow frame.
@@ -161,7 +163,7 @@ TEST_F(StartupScreensTest, WarningLeadsByItsButtonsAndKeys) {
         EXPECT_EQ(Red(Find(warning, button)), 220) << "idle";
         EXPECT_EQ(NameOf(Click(warning, Find(warning, button))), std::string("TO_") + button);
     }
-    for (int key : {MENU_KEY_ESCAPE, MENU_KEY_LEFT, MENU_KEY_BACKSPACE}) {
+    for (int key : {orvel::KEY_SLOT_ESCAPE, orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_BACKSPACE}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(NameOf(PressKey(std::make_shared<VideoWarning>(), key)), "TO_Quit");
     }

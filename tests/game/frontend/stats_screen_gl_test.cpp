@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/frontend/menu_keys.h"
+#include "engine/core/key_codes.h"
 #include "game/frontend/stats_screen_state.h"
 #include "game/units/unit_stats.h"
 #include "tests/game/frontend/frontend_fixture.h"
@@ -56,9 +56,10 @@ protected:
                       "format_version: 1\nfps: 0\nalpha: no\nnum_frames: 10\n\nframes\n{\n" +
                           frames + "}\n");
         }
-        SetMachine("struct TARNMOORE_STATE_StatsScreen\n{\nstruct Forward\n{\n"
-                   "string state: \"TO_Forward\"\n}\n}\n"
-                   "struct TO_Forward\n{\nstring class: \"TEST_Probe\"\n}\n");
+        SetMachine(
+            "struct TARNMOORE_STATE_StatsScreen\n{\nstruct Forward\n{\n"
+            "string state: \"TO_Forward\"\n}\n}\n"
+            "struct TO_Forward\n{\nstring class: \"TEST_Probe\"\n}\n");
         stats = std::make_shared<UnitStats>();
         for (const char* type : {"Infantry", "Engineer", "Tank", "GoodAirShip"}) {
             stats->AddUnitType(PropertyKey(type));
@@ -164,25 +165,26 @@ TEST_F(StatsScreenTest, NoUnitsAtAllLeaveEveryBarEmpty) {
 TEST_F(StatsScreenTest, EnterLeavesAtOnceWhileFilling) {
     Count(UnitStats::KIND_GOT, "Infantry", 1, 4);
     const orvel::StatePtr screen = MakeScreen();
-    EXPECT_EQ(NameOf(PressKey(screen, MENU_KEY_ENTER)), "TO_Forward");
+    EXPECT_EQ(NameOf(PressKey(screen, orvel::KEY_SLOT_ENTER)), "TO_Forward");
 }
 
 TEST_F(StatsScreenTest, TheEndOfALevelLeadsToTheScreenTheMachineDescribes) {
     // The machine passes the screen file, the fill time and the bar places
     // of the statistics screen's entry; here the infantry row's good bar
     // starts at (300, 200).
-    SetMachine("struct TEST_Level\n{\nstruct Win\n{\n"
-               "string state: \"TARNMOORE_STATE_StatsScreen\"\n}\n}\n"
-               "struct TARNMOORE_STATE_StatsScreen\n{\n"
-               "string STATS_SCREEN_MorphPath: \"StatsScreen/StatsScreen.txt\"\n"
-               "float totalFillTime: 0.5\n"
-               "struct BarPositions\n{\n"
-               "pointf infantry: (300.0, 200.0)\npointf engineer: (300.0, 250.0)\n"
-               "pointf tank: (300.0, 300.0)\npointf flakTruck: (300.0, 350.0)\n"
-               "pointf balloon: (300.0, 400.0)\npointf gyro: (300.0, 450.0)\n"
-               "pointf buster: (300.0, 500.0)\npointf airship: (300.0, 550.0)\n"
-               "pointf total: (300.0, 20.0)\n"
-               "float enemyBarHeightOffset: 20.0\nfloat numberSeperator: 50.0\n}\n}\n");
+    SetMachine(
+        "struct TEST_Level\n{\nstruct Win\n{\n"
+        "string state: \"TARNMOORE_STATE_StatsScreen\"\n}\n}\n"
+        "struct TARNMOORE_STATE_StatsScreen\n{\n"
+        "string STATS_SCREEN_MorphPath: \"StatsScreen/StatsScreen.txt\"\n"
+        "float totalFillTime: 0.5\n"
+        "struct BarPositions\n{\n"
+        "pointf infantry: (300.0, 200.0)\npointf engineer: (300.0, 250.0)\n"
+        "pointf tank: (300.0, 300.0)\npointf flakTruck: (300.0, 350.0)\n"
+        "pointf balloon: (300.0, 400.0)\npointf gyro: (300.0, 450.0)\n"
+        "pointf buster: (300.0, 500.0)\npointf airship: (300.0, 550.0)\n"
+        "pointf total: (300.0, 20.0)\n"
+        "float enemyBarHeightOffset: 20.0\nfloat numberSeperator: 50.0\n}\n}\n");
     Count(UnitStats::KIND_GOT, "Infantry", 1, 1);
     const orvel::StatePtr level = std::make_shared<ProbeState>(PropertyKey("TEST_Level"));
     const orvel::StatePtr next =

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/key_codes.h"
 #include "engine/state/exit_state.h"
 #include "game/frontend/cutscene_state.h"
 #include "game/frontend/in_game_single_screen_state.h"
-#include "game/frontend/menu_keys.h"
 #include "game/frontend/splash_screen_state2.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
@@ -102,7 +102,7 @@ TEST_F(StoryScreensTest, InGameHelpKeepsTheLevelAndHandsTheSameOneBack) {
     EXPECT_EQ(NameOf(first), "TARNMOORE_STATE_InGameHelp1");
 
     // Turning the page passes the same level on.
-    const orvel::StatePtr second = PressKey(first, MENU_KEY_RIGHT);
+    const orvel::StatePtr second = PressKey(first, orvel::KEY_SLOT_RIGHT);
     const auto* next = dynamic_cast<InGameSingleScreenState*>(second.get());
     ASSERT_NE(next, nullptr) << NameOf(second);
     EXPECT_EQ(next->GetGameState(), game);
@@ -115,9 +115,9 @@ TEST_F(StoryScreensTest, InGameHelpKeepsTheLevelAndHandsTheSameOneBack) {
 
     // Leaving from either page, by the way forward, back or Escape, resumes
     // that very level instead of building a new one.
-    EXPECT_EQ(PressKey(second, MENU_KEY_ENTER), game);
-    EXPECT_EQ(PressKey(first, MENU_KEY_ESCAPE), game);
-    EXPECT_EQ(PressKey(first, MENU_KEY_LEFT), game);
+    EXPECT_EQ(PressKey(second, orvel::KEY_SLOT_ENTER), game);
+    EXPECT_EQ(PressKey(first, orvel::KEY_SLOT_ESCAPE), game);
+    EXPECT_EQ(PressKey(first, orvel::KEY_SLOT_LEFT), game);
     EXPECT_EQ(NameOf(Click(second, Find(second, "Back"))), "TARNMOORE_STATE_InGameHelp1");
     EXPECT_EQ(builds, 0);
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -149,7 +149,8 @@ TEST_F(StoryScreensTest, SecondSplashLeadsByProgressAfterSevenSecondsOrAtOnce) {
         EXPECT_EQ(NameOf(splash->Update(*input, 1.0f)), c.leadsTo);
         EXPECT_EQ(registry.GetInt("TARNMOORE_CurrentLevel"), c.currentLevel);
 
-        for (int key : {MENU_KEY_ESCAPE, MENU_KEY_ENTER, MENU_KEY_SPACE, MENU_KEY_RIGHT}) {
+        for (int key : {orvel::KEY_SLOT_ESCAPE, orvel::KEY_SLOT_ENTER, orvel::KEY_SLOT_SPACE,
+                        orvel::KEY_SLOT_RIGHT}) {
             const orvel::StatePtr fresh = Fire(std::make_shared<orvel::ExitState>(), "Forward");
             EXPECT_EQ(NameOf(PressKey(fresh, key)), c.leadsTo) << key;
         }
@@ -200,7 +201,7 @@ TEST_F(StoryScreensTest, CutsceneCountsItsLevelAsBeatenOnlyWhenItIsTheNewest) {
     }
     const orvel::StatePtr cutscene = std::make_shared<CutsceneState>(
         PropertyKey("CUTSCENE"), "resources/Cutscenes/Cutscene.txt");
-    EXPECT_EQ(NameOf(PressKey(cutscene, MENU_KEY_RIGHT)), "TO_Forward");
+    EXPECT_EQ(NameOf(PressKey(cutscene, orvel::KEY_SLOT_RIGHT)), "TO_Forward");
     EXPECT_EQ(NameOf(Click(cutscene, Find(cutscene, "Back"))), "TO_Back");
 }
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "game/frontend/menu_keys.h"
+#include "engine/core/key_codes.h"
 #include "game/frontend/tutorial_menu.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
@@ -54,9 +54,12 @@ TEST_F(TutorialMenuTest, OffersTheTutorialsReachedAndStartsTheChosenOne) {
         const char* button;
         const char* next;  // "" when the button does not react
     } cases[] = {
-        {0, "Tutorial0", "TO_Tutorial0"}, {0, "Tutorial1", ""},
-        {1, "Tutorial1", "TO_Tutorial1"}, {1, "Tutorial2", ""},
-        {3, "Tutorial3", "TO_Tutorial3"}, {5, "Tutorial2", "TO_Tutorial2"},
+        {0, "Tutorial0", "TO_Tutorial0"},
+        {0, "Tutorial1", ""},
+        {1, "Tutorial1", "TO_Tutorial1"},
+        {1, "Tutorial2", ""},
+        {3, "Tutorial3", "TO_Tutorial3"},
+        {5, "Tutorial2", "TO_Tutorial2"},
         {0, "Forward", ""},
     };
     for (const auto& c : cases) {
@@ -86,7 +89,7 @@ TEST_F(TutorialMenuTest, ASettingsGroupWithoutTheTutorialProgressStopsTheMenu) {
 
 TEST_F(TutorialMenuTest, BackByButtonOrKeyLeavesTutorialMode) {
     SetTutorialsWon(0);
-    for (int key : {0, MENU_KEY_ESCAPE, MENU_KEY_LEFT, MENU_KEY_BACKSPACE}) {
+    for (int key : {0, orvel::KEY_SLOT_ESCAPE, orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_BACKSPACE}) {
         SCOPED_TRACE(key);
         orvel::GlobalProperties().SetBool("isTutorialLevel", true);
         const orvel::StatePtr screen = std::make_shared<TutorialMenu>();

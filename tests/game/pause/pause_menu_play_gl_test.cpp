@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/key_codes.h"
 #include "game/frontend/frontend_states.h"
 #include "game/frontend/pause_menu.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace {
-
-const int KEY_ESCAPE = 59;
 
 // A level of the real game with the real pause menu from the built content.
 class PauseMenuPlayTest : public PlayFixture {
@@ -52,7 +51,7 @@ TEST_F(PauseMenuPlayTest, EscapeOpensTheMenuAndResumeContinuesTheSameFrame) {
     Run(30);
     Run(1, [](int) {
         ScriptedFrame frame;
-        frame.keys.insert(KEY_ESCAPE);
+        frame.keys.insert(orvel::KEY_SLOT_ESCAPE);
         return frame;
     });
     ASSERT_TRUE(game->IsPaused());
@@ -79,7 +78,7 @@ TEST_F(PauseMenuPlayTest, HelpInThePauseMenuLeavesTheLevelByItsTrigger) {
     StartLevel();
     Run(1, [](int) {
         ScriptedFrame frame;
-        frame.keys.insert(KEY_ESCAPE);
+        frame.keys.insert(orvel::KEY_SLOT_ESCAPE);
         return frame;
     });
     Run(1, [this](int) { return OnButton("Help", 0); });

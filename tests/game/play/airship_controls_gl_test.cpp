@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/key_codes.h"
 #include "game/play/control_input.h"
 #include "game/play/play_field.h"
 #include "game/units/components/goto_component.h"
@@ -105,7 +106,10 @@ TEST_F(AirshipControlsTest, ArrowKeysThrustEachWay) {
         float dx;  // sign of the expected move along x, and along y
         float dy;
     };
-    const Case cases[] = {{KEY_RIGHT, 1, 0}, {KEY_LEFT, -1, 0}, {KEY_UP, 0, 1}, {KEY_DOWN, 0, -1}};
+    const Case cases[] = {{orvel::KEY_SLOT_RIGHT, 1, 0},
+                          {orvel::KEY_SLOT_LEFT, -1, 0},
+                          {orvel::KEY_SLOT_UP, 0, 1},
+                          {orvel::KEY_SLOT_DOWN, 0, -1}};
     for (const Case& c : cases) {
         const orvel::Vector4 before = AirshipAt();
         Hold(Keys({c.key}), 40);
@@ -113,7 +117,11 @@ TEST_F(AirshipControlsTest, ArrowKeysThrustEachWay) {
         EXPECT_GT((after.x - before.x) * c.dx + (after.y - before.y) * c.dy, 10.0f)
             << "key " << c.key;
         // Brake to a standstill for the next case.
-        Hold(Keys({c.dx > 0 ? KEY_LEFT : c.dx < 0 ? KEY_RIGHT : c.dy > 0 ? KEY_DOWN : KEY_UP}), 40);
+        Hold(Keys({c.dx > 0   ? orvel::KEY_SLOT_LEFT
+                   : c.dx < 0 ? orvel::KEY_SLOT_RIGHT
+                   : c.dy > 0 ? orvel::KEY_SLOT_DOWN
+                              : orvel::KEY_SLOT_UP}),
+             40);
     }
     EXPECT_EQ(Fired(), "");
 }
@@ -124,11 +132,11 @@ TEST_F(AirshipControlsTest, OnlyTheChosenDevicesSteer) {
     StartSkirmish(CONTROL_LETTER_KEYS | CONTROL_JOYSTICK);
     Goto().SetActive(false);
     const orvel::Vector4 start = AirshipAt();
-    Hold(Keys({KEY_RIGHT, KEY_UP}), 60);
+    Hold(Keys({orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_UP}), 60);
     EXPECT_NEAR(AirshipAt().x, start.x, 2.0f) << "arrow keys are off";
     EXPECT_NEAR(AirshipAt().y, start.y, 2.0f);
 
-    Hold(Keys({KEY_D}), 60);
+    Hold(Keys({orvel::KEY_SLOT_D}), 60);
     EXPECT_GT(AirshipAt().x, start.x + 30.0f) << "D thrusts right";
     ScriptedFrame stick;
     stick.joystick = orvel::JOYSTICK_UP;
@@ -141,7 +149,7 @@ TEST_F(AirshipControlsTest, OnlyTheChosenDevicesSteer) {
 TEST_F(AirshipControlsTest, NoDeathHintForAnAirshipThatFlies) {
     StartSkirmish(0);
     EXPECT_EQ(game->GetGoodAirship()->GetObjectName(), PropertyKey("GoodAirShip_AI"));
-    Run(30, [](int) { return Keys({KEY_UP}); });
+    Run(30, [](int) { return Keys({orvel::KEY_SLOT_UP}); });
     EXPECT_FALSE(game->GetTutorialDialog().IsShowing());
 }
 
@@ -163,7 +171,7 @@ TEST_F(AirshipControlsTest, AClickedPointIsWhereTheAirshipFlies) {
     EXPECT_NEAR(AirshipAt().y, 200.0f, 30.0f);
 
     // Thrust keys take over at once: the target goes, and so does the marker.
-    Run(1, [](int) { return Keys({KEY_UP}); });
+    Run(1, [](int) { return Keys({orvel::KEY_SLOT_UP}); });
     EXPECT_FALSE(Goto().IsActive());
     EXPECT_EQ(game->GetGotoMarker()->alpha, 0.0f);
 }
@@ -228,23 +236,23 @@ TEST_F(AirshipControlsTest, MagnetInToggleAndHoldModes) {
 
     // Toggle mode, the default: each press of Ctrl switches it.
     SetMagnetToggle(1);
-    Hold(Keys({KEY_LEFT_CTRL}), 6);
+    Hold(Keys({orvel::KEY_SLOT_LEFT_CTRL}), 6);
     EXPECT_TRUE(game->IsMagnetOn());
     EXPECT_TRUE(Magnet().IsActive());
     ASSERT_EQ(Magnet().GetHeldBodies().size(), 1u) << "the magnet takes the soldier under it";
     EXPECT_EQ(VoicesPlaying("snd_magnet_on"), 1) << "and hums";
     // Up, carrying the soldier.
-    Hold(Keys({KEY_UP}), 60);
+    Hold(Keys({orvel::KEY_SLOT_UP}), 60);
     EXPECT_TRUE(game->IsMagnetOn()) << "letting go of Ctrl leaves it on";
     EXPECT_GT(PixelsOf(*infantry).y, at.y + 30.0f);
-    Hold(Keys({KEY_RIGHT_CTRL}), 1);
+    Hold(Keys({orvel::KEY_SLOT_RIGHT_CTRL}), 1);
     EXPECT_FALSE(game->IsMagnetOn());
     EXPECT_FALSE(Magnet().IsActive());
     EXPECT_TRUE(Magnet().GetHeldBodies().empty());
 
     // Hold mode: on while held, off when let go.
     SetMagnetToggle(0);
-    Run(5, [](int) { return Keys({KEY_LEFT_CTRL}); });
+    Run(5, [](int) { return Keys({orvel::KEY_SLOT_LEFT_CTRL}); });
     EXPECT_TRUE(game->IsMagnetOn());
     EXPECT_TRUE(Magnet().IsActive());
     Run(1);

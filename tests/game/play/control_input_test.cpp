@@ -1,4 +1,5 @@
 #include "game/play/control_input.h"
+#include "engine/core/key_codes.h"
 
 #include <memory>
 #include <string>
@@ -60,26 +61,28 @@ TEST_F(ControlInputTest, AirshipMaskChoosesTheDevicesThatSteer) {
     };
     const Case cases[] = {
         // Arrow keys (bit 2), with the Ctrl keys for the magnet.
-        {CONTROL_ARROW_KEYS, Keys({KEY_UP, KEY_LEFT}), "UL", false},
-        {CONTROL_ARROW_KEYS, Keys({KEY_DOWN, KEY_RIGHT}), "DR", false},
-        {CONTROL_ARROW_KEYS, Keys({KEY_W, KEY_D}), "", false},
-        {CONTROL_ARROW_KEYS, Keys({KEY_LEFT_CTRL}), "", true},
-        {CONTROL_ARROW_KEYS, Keys({KEY_RIGHT_CTRL}), "", true},
+        {CONTROL_ARROW_KEYS, Keys({orvel::KEY_SLOT_UP, orvel::KEY_SLOT_LEFT}), "UL", false},
+        {CONTROL_ARROW_KEYS, Keys({orvel::KEY_SLOT_DOWN, orvel::KEY_SLOT_RIGHT}), "DR", false},
+        {CONTROL_ARROW_KEYS, Keys({orvel::KEY_SLOT_W, orvel::KEY_SLOT_D}), "", false},
+        {CONTROL_ARROW_KEYS, Keys({orvel::KEY_SLOT_LEFT_CTRL}), "", true},
+        {CONTROL_ARROW_KEYS, Keys({orvel::KEY_SLOT_RIGHT_CTRL}), "", true},
         {CONTROL_ARROW_KEYS, Stick(orvel::JOYSTICK_UP | 1u), "", false},
         // Letter keys (bit 4): thrust only.
-        {CONTROL_LETTER_KEYS, Keys({KEY_W, KEY_A}), "UL", false},
-        {CONTROL_LETTER_KEYS, Keys({KEY_S, KEY_D}), "DR", false},
-        {CONTROL_LETTER_KEYS, Keys({KEY_UP, KEY_LEFT_CTRL}), "", false},
+        {CONTROL_LETTER_KEYS, Keys({orvel::KEY_SLOT_W, orvel::KEY_SLOT_A}), "UL", false},
+        {CONTROL_LETTER_KEYS, Keys({orvel::KEY_SLOT_S, orvel::KEY_SLOT_D}), "DR", false},
+        {CONTROL_LETTER_KEYS, Keys({orvel::KEY_SLOT_UP, orvel::KEY_SLOT_LEFT_CTRL}), "", false},
         // Joystick (bit 0x20): directions and button 1.
         {CONTROL_JOYSTICK, Stick(orvel::JOYSTICK_UP | orvel::JOYSTICK_RIGHT), "UR", false},
         {CONTROL_JOYSTICK, Stick(orvel::JOYSTICK_DOWN | orvel::JOYSTICK_LEFT), "DL", false},
         {CONTROL_JOYSTICK, Stick(1u), "", true},
-        {CONTROL_JOYSTICK, Keys({KEY_UP, KEY_W, KEY_LEFT_CTRL}), "", false},
+        {CONTROL_JOYSTICK, Keys({orvel::KEY_SLOT_UP, orvel::KEY_SLOT_W, orvel::KEY_SLOT_LEFT_CTRL}),
+         "", false},
         // The mouse (bit 1) has no thrust or magnet keys; none at all is 0.
-        {CONTROL_MOUSE, Keys({KEY_UP, KEY_W, KEY_LEFT_CTRL}), "", false},
-        {0, Keys({KEY_UP, KEY_W, KEY_LEFT_CTRL}), "", false},
+        {CONTROL_MOUSE, Keys({orvel::KEY_SLOT_UP, orvel::KEY_SLOT_W, orvel::KEY_SLOT_LEFT_CTRL}),
+         "", false},
+        {0, Keys({orvel::KEY_SLOT_UP, orvel::KEY_SLOT_W, orvel::KEY_SLOT_LEFT_CTRL}), "", false},
         // Devices add up.
-        {everything, Keys({KEY_UP, KEY_S}), "UD", false},
+        {everything, Keys({orvel::KEY_SLOT_UP, orvel::KEY_SLOT_S}), "UD", false},
         {everything, Stick(orvel::JOYSTICK_LEFT | 1u), "L", true},
     };
     for (const Case& c : cases) {
@@ -91,7 +94,7 @@ TEST_F(ControlInputTest, AirshipMaskChoosesTheDevicesThatSteer) {
 }
 
 TEST_F(ControlInputTest, ThrustIsHeldButTheMagnetWorksOnEdges) {
-    const ScriptedFrame held = Keys({KEY_UP, KEY_LEFT_CTRL});
+    const ScriptedFrame held = Keys({orvel::KEY_SLOT_UP, orvel::KEY_SLOT_LEFT_CTRL});
     After(held);
     source->frame = held;
     input.Poll();
@@ -102,10 +105,10 @@ TEST_F(ControlInputTest, ThrustIsHeldButTheMagnetWorksOnEdges) {
     EXPECT_TRUE(MagnetEdges(input, CONTROL_ARROW_KEYS).released);
 
     // Both Ctrl keys down, then one let go: one press, one release.
-    source->frame = Keys({KEY_LEFT_CTRL, KEY_RIGHT_CTRL});
+    source->frame = Keys({orvel::KEY_SLOT_LEFT_CTRL, orvel::KEY_SLOT_RIGHT_CTRL});
     input.Poll();
     EXPECT_TRUE(MagnetEdges(input, CONTROL_ARROW_KEYS).pressed);
-    source->frame = Keys({KEY_LEFT_CTRL});
+    source->frame = Keys({orvel::KEY_SLOT_LEFT_CTRL});
     input.Poll();
     EXPECT_FALSE(MagnetEdges(input, CONTROL_ARROW_KEYS).pressed);
     EXPECT_TRUE(MagnetEdges(input, CONTROL_ARROW_KEYS).released);
@@ -121,22 +124,22 @@ TEST_F(ControlInputTest, PurchaseMaskChoosesTheKeyRowsThatBuy) {
         uint32_t products;
     };
     const Case cases[] = {
-        {CONTROL_NUMBER_ROW, TEAM_GOOD, KEY_NUMBER_ROW_1 + 2, 1u << 2},
-        {CONTROL_NUMBER_ROW, TEAM_GOOD, KEY_KEYPAD_1 + 2, 0},
-        {CONTROL_KEYPAD, TEAM_GOOD, KEY_KEYPAD_1 + 7, 1u << 7},
-        {CONTROL_KEYPAD, TEAM_GOOD, KEY_NUMBER_ROW_1, 0},
-        {CONTROL_MOUSE, TEAM_GOOD, KEY_NUMBER_ROW_1, 0},
-        {CONTROL_MOUSE | CONTROL_KEYPAD | CONTROL_NUMBER_ROW, TEAM_GOOD, KEY_NUMBER_ROW_1 + 4,
-         1u << 4},
+        {CONTROL_NUMBER_ROW, TEAM_GOOD, orvel::KEY_SLOT_NUMBER_ROW_1 + 2, 1u << 2},
+        {CONTROL_NUMBER_ROW, TEAM_GOOD, orvel::KEY_SLOT_KEYPAD_1 + 2, 0},
+        {CONTROL_KEYPAD, TEAM_GOOD, orvel::KEY_SLOT_KEYPAD_1 + 7, 1u << 7},
+        {CONTROL_KEYPAD, TEAM_GOOD, orvel::KEY_SLOT_NUMBER_ROW_1, 0},
+        {CONTROL_MOUSE, TEAM_GOOD, orvel::KEY_SLOT_NUMBER_ROW_1, 0},
+        {CONTROL_MOUSE | CONTROL_KEYPAD | CONTROL_NUMBER_ROW, TEAM_GOOD,
+         orvel::KEY_SLOT_NUMBER_ROW_1 + 4, 1u << 4},
         // Side 2 reads the bits the other way round.
-        {CONTROL_KEYPAD, TEAM_BAD, KEY_NUMBER_ROW_1 + 2, 1u << 2},
-        {CONTROL_KEYPAD, TEAM_BAD, KEY_KEYPAD_1 + 2, 0},
-        {CONTROL_NUMBER_ROW, TEAM_BAD, KEY_KEYPAD_1 + 5, 1u << 5},
-        {CONTROL_NUMBER_ROW, TEAM_BAD, KEY_NUMBER_ROW_1 + 5, 0},
-        {0, TEAM_BAD, KEY_NUMBER_ROW_1, 0},
+        {CONTROL_KEYPAD, TEAM_BAD, orvel::KEY_SLOT_NUMBER_ROW_1 + 2, 1u << 2},
+        {CONTROL_KEYPAD, TEAM_BAD, orvel::KEY_SLOT_KEYPAD_1 + 2, 0},
+        {CONTROL_NUMBER_ROW, TEAM_BAD, orvel::KEY_SLOT_KEYPAD_1 + 5, 1u << 5},
+        {CONTROL_NUMBER_ROW, TEAM_BAD, orvel::KEY_SLOT_NUMBER_ROW_1 + 5, 0},
+        {0, TEAM_BAD, orvel::KEY_SLOT_NUMBER_ROW_1, 0},
         // The ninth key of each row buys nothing.
-        {CONTROL_KEYPAD | CONTROL_NUMBER_ROW, TEAM_GOOD, KEY_NUMBER_ROW_1 + 8, 0},
-        {CONTROL_KEYPAD | CONTROL_NUMBER_ROW, TEAM_GOOD, KEY_KEYPAD_1 + 8, 0},
+        {CONTROL_KEYPAD | CONTROL_NUMBER_ROW, TEAM_GOOD, orvel::KEY_SLOT_NUMBER_ROW_1 + 8, 0},
+        {CONTROL_KEYPAD | CONTROL_NUMBER_ROW, TEAM_GOOD, orvel::KEY_SLOT_KEYPAD_1 + 8, 0},
     };
     for (const Case& c : cases) {
         const orvel::Input& now = After(Keys({c.key}));
@@ -144,7 +147,7 @@ TEST_F(ControlInputTest, PurchaseMaskChoosesTheKeyRowsThatBuy) {
             << "mask " << c.mask << " team " << c.team << " key " << c.key;
     }
     // Held keys buy once.
-    After(Keys({KEY_NUMBER_ROW_1}));
+    After(Keys({orvel::KEY_SLOT_NUMBER_ROW_1}));
     input.Poll();
     EXPECT_EQ(PurchaseKeysPressed(input, CONTROL_NUMBER_ROW, TEAM_GOOD), 0u);
 }

@@ -1,6 +1,7 @@
 #include "game/play/mechanica_state.h"
 
 #include "app/show_message.h"
+#include "engine/core/key_codes.h"
 #include "engine/state/state_transition.h"
 #include "game/units/components/ai_component.h"
 #include "tests/engine/gl_draw_fixture.h"
@@ -8,9 +9,6 @@
 #include "tests/game/play/play_fixture.h"
 
 namespace {
-
-const int KEY_F1 = 47;
-const int KEY_ESCAPE = 59;
 
 ScriptedFrame Pressing(int key) {
     ScriptedFrame frame;
@@ -44,11 +42,11 @@ TEST_F(MechanicaStateTest, LevelZeroLoadsAndSteps) {
 
 TEST_F(MechanicaStateTest, EscapePausesUntilPressedAgain) {
     StartLevel();
-    Run(3, PressOn(KEY_ESCAPE, {1}));
+    Run(3, PressOn(orvel::KEY_SLOT_ESCAPE, {1}));
     EXPECT_TRUE(game->IsPaused());
     Run(3);
     EXPECT_TRUE(game->IsPaused());
-    Run(1, PressOn(KEY_ESCAPE, {0}));
+    Run(1, PressOn(orvel::KEY_SLOT_ESCAPE, {0}));
     EXPECT_FALSE(game->IsPaused()) << "the press that resumes does not pause again";
     Run(1);
     EXPECT_FALSE(game->IsPaused());
@@ -62,7 +60,7 @@ TEST_F(MechanicaStateTest, ResumeFromThePauseMenuEndsThePause) {
         EXPECT_FALSE(paused.expired());
         return std::make_shared<TriggeredState>(PropertyKey("PauseMenu"));
     });
-    Run(1, PressOn(KEY_ESCAPE, {0}));
+    Run(1, PressOn(orvel::KEY_SLOT_ESCAPE, {0}));
     MechanicaState::SetPauseMenuFactory(nullptr);
     EXPECT_EQ(menus, 1);
     orvel::GlobalProperties().SetBool(PropertyKey("Resume"), true);
@@ -75,11 +73,11 @@ TEST_F(MechanicaStateTest, KeysPressedWhileTheGameSlidesInAreNotLost) {
     StartLevel();
     auto transition = std::make_shared<SlideIn>(
         std::make_shared<TriggeredState>(PropertyKey("Loading")), game, 0.5f);
-    Run(1, PressOn(KEY_ESCAPE, {0}));
+    Run(1, PressOn(orvel::KEY_SLOT_ESCAPE, {0}));
     EXPECT_TRUE(game->IsPaused()) << "the pause needs no other screen";
-    Run(2, PressOn(KEY_ESCAPE, {1}));
+    Run(2, PressOn(orvel::KEY_SLOT_ESCAPE, {1}));
     EXPECT_FALSE(game->IsPaused());
-    EXPECT_EQ(Run(5, PressOn(KEY_F1, {2})), 5) << "help waits for the transition";
+    EXPECT_EQ(Run(5, PressOn(orvel::KEY_SLOT_F1, {2})), 5) << "help waits for the transition";
     transition.reset();
     EXPECT_EQ(Run(1), 1);
     EXPECT_EQ(Fired(), "Help");
@@ -87,7 +85,7 @@ TEST_F(MechanicaStateTest, KeysPressedWhileTheGameSlidesInAreNotLost) {
 
 TEST_F(MechanicaStateTest, F1AsksForHelp) {
     StartLevel();
-    EXPECT_EQ(Run(10, PressOn(KEY_F1, {4})), 5);
+    EXPECT_EQ(Run(10, PressOn(orvel::KEY_SLOT_F1, {4})), 5);
     EXPECT_EQ(Fired(), "Help");
 }
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/key_codes.h"
 #include "game/play/control_input.h"
 #include "game/play/play_field.h"
 #include "tests/game/play/play_fixture.h"
@@ -105,8 +106,8 @@ TEST_F(PurchasingTest, MouseKeypadAndNumberRowBuyAndTheFactorySpawns) {
              frame.mouseButtons = 1;
              return frame;
          }},
-        {"keypad", [](int product) { return Keys({KEY_KEYPAD_1 + product}); }},
-        {"number row", [](int product) { return Keys({KEY_NUMBER_ROW_1 + product}); }},
+        {"keypad", [](int product) { return Keys({orvel::KEY_SLOT_KEYPAD_1 + product}); }},
+        {"number row", [](int product) { return Keys({orvel::KEY_SLOT_NUMBER_ROW_1 + product}); }},
     };
     const orvel::Vector4 door = Factory().GetSpawnPoint();
     const orvel::Vector4 factory = game->GetGoodFactoryBody()->GetPosition();
@@ -151,7 +152,7 @@ TEST_F(PurchasingTest, NoMoneyNoUnitAndTheDeniedSound) {
     // A unit type the level does not sell: nothing, not even the sound.
     Run(1);
     voices->Advance(1 << 20);
-    Run(1, [](int) { return Keys({KEY_NUMBER_ROW_1 + 5}); });
+    Run(1, [](int) { return Keys({orvel::KEY_SLOT_NUMBER_ROW_1 + 5}); });
     EXPECT_EQ(Factory().GetDollars(), 30);
     EXPECT_EQ(VoicesPlaying("snd_access_denied"), 1) << "refused as any purchase without money";
 }
@@ -192,7 +193,7 @@ TEST_F(PurchasingTest, ABoughtBackAirshipFliesAgain) {
     // The mechanic's hint on what to do now: shown, then sent away.
     ASSERT_TRUE(game->GetTutorialDialog().IsShowing());
     Run(40);
-    Run(40, [](int i) { return i == 0 ? Keys({KEY_SPACE}) : ScriptedFrame(); });
+    Run(40, [](int i) { return i == 0 ? Keys({orvel::KEY_SLOT_SPACE}) : ScriptedFrame(); });
     ASSERT_FALSE(game->GetTutorialDialog().IsShowing());
     ASSERT_TRUE(Factory().CanBuy(PRODUCT_AIRSHIP));
     Factory().SetDollars(Factory().GetMaxDollars());
@@ -201,14 +202,14 @@ TEST_F(PurchasingTest, ABoughtBackAirshipFliesAgain) {
     EXPECT_EQ(button->alpha, 1.0f);
     // The airship costs nothing to build again: its button shows full.
     EXPECT_EQ(button->GetFrame(), button->GetData()->GetFrameCount() - 1);
-    Run(1, [](int) { return Keys({KEY_NUMBER_ROW_1 + PRODUCT_AIRSHIP}); });
+    Run(1, [](int) { return Keys({orvel::KEY_SLOT_NUMBER_ROW_1 + PRODUCT_AIRSHIP}); });
     EXPECT_FALSE(Factory().CanBuy(PRODUCT_AIRSHIP)) << "bought once";
     for (int i = 0; i < 300 && !game->GetGoodAirship()->IsAlive(); ++i) {
         Run(1);
     }
     ASSERT_TRUE(game->GetGoodAirship()->IsAlive());
     const float y = game->GetGoodAirship()->GetPosition().y;
-    Run(60, [](int) { return Keys({KEY_UP}); });
+    Run(60, [](int) { return Keys({orvel::KEY_SLOT_UP}); });
     EXPECT_GT(game->GetGoodAirship()->GetPosition().y, y + 1.0f);
 }
 
@@ -319,7 +320,8 @@ TEST_F(PurchasingTest, EachComputerSideInASkirmishBuysByItsOwnSwitches) {
         FactoryComponent* factory;
         int kept;  // a product that only this side may buy
     };
-    const Side sides[] = {{TEAM_GOOD, game->GetGoodFactory(), 3}, {TEAM_BAD, game->GetBadFactory(), 2}};
+    const Side sides[] = {{TEAM_GOOD, game->GetGoodFactory(), 3},
+                          {TEAM_BAD, game->GetBadFactory(), 2}};
     for (const Side& side : sides) {
         SCOPED_TRACE(side.team);
         const PurchaseGroups& groups = game->GetPurchaseGroups(side.team);
@@ -327,7 +329,8 @@ TEST_F(PurchasingTest, EachComputerSideInASkirmishBuysByItsOwnSwitches) {
         bool keeps = false;
         for (size_t i = 0; i < groups.groups.size(); ++i) {
             for (int product : groups.groups[i]) {
-                EXPECT_TRUE(side.factory->CanBuy(product)) << "group " << i << " product " << product;
+                EXPECT_TRUE(side.factory->CanBuy(product))
+                    << "group " << i << " product " << product;
                 keeps = keeps || product == side.kept;
             }
             EXPECT_EQ(groups.costs[i], GroupCost(*side.factory, groups.groups[i]));
@@ -341,9 +344,9 @@ TEST_F(PurchasingTest, EachComputerSideInASkirmishBuysByItsOwnSwitches) {
                        Got("FlakTruck", TEAM_GOOD) + Got("BalloonBomb", TEAM_GOOD) +
                        Got("AutoGyro", TEAM_GOOD) + Got("Buster", TEAM_GOOD);
     Run(2 * 60 * 60);
-    EXPECT_GT(Got("Infantry", TEAM_GOOD) + Got("Engineer", TEAM_GOOD) + Got("FlakTruck", TEAM_GOOD) +
-                  Got("BalloonBomb", TEAM_GOOD) + Got("AutoGyro", TEAM_GOOD) +
-                  Got("Buster", TEAM_GOOD),
+    EXPECT_GT(Got("Infantry", TEAM_GOOD) + Got("Engineer", TEAM_GOOD) +
+                  Got("FlakTruck", TEAM_GOOD) + Got("BalloonBomb", TEAM_GOOD) +
+                  Got("AutoGyro", TEAM_GOOD) + Got("Buster", TEAM_GOOD),
               before);
     EXPECT_EQ(Got("Tank", TEAM_GOOD), 0);
 }

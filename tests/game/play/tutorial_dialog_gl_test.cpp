@@ -1,8 +1,10 @@
 #include <cmath>
 
 #include "engine/core/exception.h"
+#include "engine/core/key_codes.h"
 #include "game/play/control_input.h"
 #include "game/play/play_field.h"
+#include "game/play/play_field_view.h"
 #include "game/play/tutorial_dialog.h"
 #include "tests/game/play/play_fixture.h"
 
@@ -93,7 +95,7 @@ TEST_F(TutorialDialogTest, TheBoxRisesWaitsAndSinks) {
     Dialog().Show(WELCOME, 0.0f, 0.0f, false);
     const orvel::Vector4 airship = game->GetGoodAirship()->GetPosition();
     const int height = Dialog().GetDialog()->GetHeight();
-    Run(17, [](int) { return Keys({KEY_UP}); });
+    Run(17, [](int) { return Keys({orvel::KEY_SLOT_UP}); });
     EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::APPEARING);
     EXPECT_GT(Dialog().GetDialog()->y, height / 2) << "the box rises fast at first";
     EXPECT_LT(Dialog().GetDialog()->y, height);
@@ -103,17 +105,17 @@ TEST_F(TutorialDialogTest, TheBoxRisesWaitsAndSinks) {
 
     // Arrow keys dismiss it only after a second of showing; Space at once.
     Run(30);
-    Press(KEY_LEFT);
+    Press(orvel::KEY_SLOT_LEFT);
     EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::SHOWN) << "half a second";
     Run(36);
-    Press(KEY_LEFT);
+    Press(orvel::KEY_SLOT_LEFT);
     EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING) << "1.1 seconds";
     Run(40);
     EXPECT_FALSE(Dialog().IsShowing());
 
     Dialog().Show(WELCOME, 0.0f, 0.0f, false);
     RunUntilShown();
-    Press(KEY_SPACE);
+    Press(orvel::KEY_SLOT_SPACE);
     EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING);
     // A second box waits for the first to go.
     Dialog().Show(DEATH, 0.0f, 0.0f, false);
@@ -147,16 +149,16 @@ TEST_F(TutorialDialogTest, TheArrowFliesFromTheFarCornerAndStopsShort) {
         EXPECT_NEAR(toTarget, 55.0f, 1.5f) << c.x << ", " << c.y;
         EXPECT_NEAR(toStart + toTarget, std::hypot(c.x - c.startX, c.y - c.startY), 0.5f)
             << "on the line from the corner";
-        Press(KEY_ENTER);
+        Press(orvel::KEY_SLOT_ENTER);
         Run(40);
         ASSERT_FALSE(Dialog().IsShowing());
     }
     // Without a target, no arrow; a point of the play field is a target.
     Dialog().Show(WELCOME, 0.0f, 0.0f, false);
     EXPECT_FALSE(Dialog().IsArrowShown());
-    Press(KEY_ENTER);
+    Press(orvel::KEY_SLOT_ENTER);
     RunUntilShown();
-    Press(KEY_ENTER);
+    Press(orvel::KEY_SLOT_ENTER);
     Run(40);
     Dialog().Show(WELCOME, 0.0f, 5.0f, false);
     EXPECT_TRUE(Dialog().IsArrowShown());
@@ -164,6 +166,29 @@ TEST_F(TutorialDialogTest, TheArrowFliesFromTheFarCornerAndStopsShort) {
 }
 
 // Other screens reach the dialog through the registry only while it lives.
+// A view that has scrolled to the right end of a 2000-pixel level.
+class ScrolledToTheEnd : public PlayFieldView {
+public:
+    uint32_t GetLevelWidth() const override { return 2000; }
+    float GetScrollFraction() const override { return 1.0f; }
+};
+
+TEST_F(TutorialDialogTest, AnArrowAtThePlayFieldFollowsTheViewItIsGiven) {
+    const ScrolledToTheEnd view;
+    TutorialDialog dialog(view);
+    // World (50, 5) is pixel 1500 of the level, 1200 of which lie left of
+    // the screen: screen point (300, 250), reached from the top right.
+    dialog.Show(WELCOME, 50.0f, 5.0f, false);
+    ASSERT_TRUE(dialog.IsArrowShown());
+    EXPECT_EQ(dialog.GetArrowAngle(), 90.0f);
+    for (int i = 0; i < 60 && dialog.GetPhase() != TutorialDialog::SHOWN; ++i) {
+        dialog.Update(*snapshot, FRAME_TIME);
+    }
+    ASSERT_EQ(dialog.GetPhase(), TutorialDialog::SHOWN);
+    const orvel::PointF end = dialog.GetArrowPoint();
+    EXPECT_NEAR(std::hypot(300.0f - end.x, 250.0f - end.y), 55.0f, 1.5f);
+}
+
 TEST_F(TutorialDialogTest, TheRegistryPointsAtTheDialogWhileItLives) {
     EXPECT_EQ(orvel::GlobalProperties().GetTutorialDialog(DIALOG_PTR), &Dialog());
     game.reset();

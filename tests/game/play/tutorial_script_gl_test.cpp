@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/key_codes.h"
 #include "game/play/control_input.h"
 #include "game/play/tutorial_dialog.h"
 #include "game/units/components/factory_component.h"
@@ -75,7 +76,7 @@ protected:
         }
         Run(1, [&](int) {
             std::set<int> keys = held;
-            keys.insert(KEY_SPACE);
+            keys.insert(orvel::KEY_SLOT_SPACE);
             return Keys(keys);
         });
         for (int i = 0; i < 120 && Dialog().IsShowing(); ++i) {
@@ -128,9 +129,10 @@ protected:
         World().CopyBodyList(bodies);
         for (const auto& body : bodies) {
             auto* unit = dynamic_cast<ComponentBody*>(body.get());
-            const auto* sprite = unit == nullptr ? nullptr
-                                                 : dynamic_cast<const SpriteComponent*>(
-                                                       unit->GetComponent(PropertyKey("SpriteComponent")));
+            const auto* sprite = unit == nullptr
+                                     ? nullptr
+                                     : dynamic_cast<const SpriteComponent*>(
+                                           unit->GetComponent(PropertyKey("SpriteComponent")));
             if (sprite != nullptr && unit->GetTeam() == team &&
                 unit->GetObjectName() == PropertyKey(type) &&
                 sprite->GetStateName() == PropertyKey(state)) {
@@ -207,7 +209,7 @@ protected:
     // The purchase bar's slot `slot` (0 infantry, 1 engineer, 2 tank) by
     // the number row.
     void Buy(int slot) {
-        Run(1, [&](int) { return Keys({KEY_NUMBER_ROW_1 + slot}); });
+        Run(1, [&](int) { return Keys({orvel::KEY_SLOT_NUMBER_ROW_1 + slot}); });
     }
 
     // Keeps the airship at rest at height `y` over the body's x while
@@ -224,13 +226,15 @@ protected:
     // which would otherwise go on burning fuel.
     void FlyTo(float x) {
         const auto airshipX = [&] { return game->GetGoodAirship()->GetMatrix().m[12] * SCALE; };
-        const int toward = airshipX() < x ? KEY_RIGHT : KEY_LEFT;
+        const int toward = airshipX() < x ? orvel::KEY_SLOT_RIGHT : orvel::KEY_SLOT_LEFT;
         Run(1, [&](int) { return Keys({toward}); });
         for (int i = 0; i < 30 * 60 && std::fabs(airshipX() - x) > 60.0f; ++i) {
             Run(1, [&](int) { return Keys({toward}); });
         }
         for (int i = 0; i < 5 * 60 && std::fabs(VelocityX()) > 0.2f; ++i) {
-            Run(1, [&](int) { return Keys({VelocityX() > 0.0f ? KEY_LEFT : KEY_RIGHT}); });
+            Run(1, [&](int) {
+                return Keys({VelocityX() > 0.0f ? orvel::KEY_SLOT_LEFT : orvel::KEY_SLOT_RIGHT});
+            });
         }
     }
 
@@ -281,7 +285,7 @@ TEST_F(TutorialScriptTest, LevelZeroTeachesFlyingFactoriesAndEngineersAndEndsWit
 
     // Flying east counts as having moved; six seconds on comes the next step.
     for (int i = 0; i < 180 && !Shown("T0M1_5_HasMoved"); ++i) {
-        Run(1, [](int) { return Keys({KEY_RIGHT}); });
+        Run(1, [](int) { return Keys({orvel::KEY_SLOT_RIGHT}); });
     }
     ASSERT_TRUE(Shown("T0M1_5_HasMoved"));
     EXPECT_FALSE(Dialog().IsShowing());
@@ -301,7 +305,7 @@ TEST_F(TutorialScriptTest, LevelZeroTeachesFlyingFactoriesAndEngineersAndEndsWit
     Dismiss();
 
     // The engineer bought with key 2 walks out under the airship.
-    Run(1, [](int) { return Keys({KEY_NUMBER_ROW_1 + 1}); });
+    Run(1, [](int) { return Keys({orvel::KEY_SLOT_NUMBER_ROW_1 + 1}); });
     ASSERT_TRUE(RunUntilShowing(30 * 60));
     EXPECT_TRUE(Shown("T0M5_JustBoughtEng"));
     EXPECT_TRUE(Dialog().IsPlayed(PropertyKey("TUTORIAL_DIALOG_Objective")));
@@ -314,7 +318,7 @@ TEST_F(TutorialScriptTest, LevelZeroTeachesFlyingFactoriesAndEngineersAndEndsWit
     EXPECT_FALSE(Dialog().IsArrowShown());
     Dismiss();
     // The next engineer on his way brings the magnet's lesson.
-    Run(1, [](int) { return Keys({KEY_NUMBER_ROW_1 + 1}); });
+    Run(1, [](int) { return Keys({orvel::KEY_SLOT_NUMBER_ROW_1 + 1}); });
     ASSERT_TRUE(RunUntilShowing(30 * 60));
     EXPECT_TRUE(Shown("T0M7_Magnet"));
     EXPECT_TRUE(Dialog().IsArrowShown());
@@ -323,26 +327,31 @@ TEST_F(TutorialScriptTest, LevelZeroTeachesFlyingFactoriesAndEngineersAndEndsWit
     // Hovering over him with Ctrl held, the magnet takes him.
     const orvel::Matrix4 walker = Unit(1, "Engineer")->GetMatrix();
     MoveAirship(walker.m[12] * SCALE, walker.m[13] * SCALE + 70.0f);
-    ASSERT_TRUE(RunUntilShowing(5 * 60, [](int) { return Keys({KEY_LEFT_CTRL}); }));
+    ASSERT_TRUE(RunUntilShowing(5 * 60, [](int) { return Keys({orvel::KEY_SLOT_LEFT_CTRL}); }));
     EXPECT_TRUE(Shown("T0M8_TakeEngToFactory"));
-    Dismiss({KEY_LEFT_CTRL});
+    Dismiss({orvel::KEY_SLOT_LEFT_CTRL});
     // Flown east with the magnet on, he is shown the enemy factory.
-    ASSERT_TRUE(RunUntilShowing(30 * 60, [](int) { return Keys({KEY_LEFT_CTRL, KEY_RIGHT}); }));
+    ASSERT_TRUE(RunUntilShowing(30 * 60, [](int) {
+        return Keys({orvel::KEY_SLOT_LEFT_CTRL, orvel::KEY_SLOT_RIGHT});
+    }));
     EXPECT_TRUE(Shown("T0M9_ThereIsTheFactory"));
     EXPECT_TRUE(Dialog().IsArrowShown());
-    Dismiss({KEY_LEFT_CTRL});
+    Dismiss({orvel::KEY_SLOT_LEFT_CTRL});
 
     // An engineer dropped from high beside the airship, brought to a halt,
     // splats; the carrying step is offered again for the next one lifted.
     for (int i = 0; i < 5 * 60 && std::fabs(VelocityX()) > 0.2f; ++i) {
-        Run(1, [&](int) { return Keys({KEY_LEFT_CTRL, VelocityX() > 0.0f ? KEY_LEFT : KEY_RIGHT}); });
+        Run(1, [&](int) {
+            return Keys({orvel::KEY_SLOT_LEFT_CTRL,
+                         VelocityX() > 0.0f ? orvel::KEY_SLOT_LEFT : orvel::KEY_SLOT_RIGHT});
+        });
     }
     const float x = game->GetGoodAirship()->GetMatrix().m[12] * SCALE - 150.0f;
     Place("Engineer", 1, x)->SetPosition(orvel::Vector4(x / SCALE, 480.0f / SCALE, 0.0f));
-    ASSERT_TRUE(RunUntilShowing(10 * 60, [](int) { return Keys({KEY_LEFT_CTRL}); }));
+    ASSERT_TRUE(RunUntilShowing(10 * 60, [](int) { return Keys({orvel::KEY_SLOT_LEFT_CTRL}); }));
     EXPECT_TRUE(Shown("T0M10_EngineerSplat"));
     EXPECT_FALSE(Shown("T0M8_TakeEngToFactory"));
-    Dismiss({KEY_LEFT_CTRL});
+    Dismiss({orvel::KEY_SLOT_LEFT_CTRL});
 
     // An engineer in the enemy factory ends the tutorial level. The engineer
     // still hanging from the magnet may bring the carrying step back first
@@ -386,13 +395,15 @@ TEST_F(TutorialScriptTest, LevelOneWarnsOfTheAntiAircraftTurretAndEndsWithTutori
     // factory's.
     FlyTo(MIDDLE_X);
     ASSERT_TRUE(ShowsStep("Refuelling", 60 * 60, [](int) {
-        return Keys({KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN});
+        return Keys({orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_UP,
+                     orvel::KEY_SLOT_DOWN});
     }));
     EXPECT_LT(Fuel(), 0.3f);
     EXPECT_TRUE(Shown("T1M_GasTankHasFlashed"));
     EXPECT_TRUE(Dialog().IsArrowShown());
     Dismiss();
-    ASSERT_TRUE(ShowsStep("Refuelling2", 30 * 60, [](int) { return Keys({KEY_LEFT}); }));
+    ASSERT_TRUE(
+        ShowsStep("Refuelling2", 30 * 60, [](int) { return Keys({orvel::KEY_SLOT_LEFT}); }));
     EXPECT_TRUE(Dialog().IsArrowShown());
     Dismiss();
     EXPECT_FALSE(Dialog().IsPlayed(PropertyKey("TUTORIAL_DIALOG_Refuelling")));
@@ -466,15 +477,16 @@ TEST_F(TutorialScriptTest, LevelTwoPointsAtTheArtilleryAndTheEnemyWaitsToBuy) {
     const orvel::Matrix4 walker = Unit(1, "Infantry")->GetMatrix();
     MoveAirship(walker.m[12] * SCALE, walker.m[13] * SCALE + 70.0f);
     ASSERT_TRUE(ShowsStep("T2M4_MagdInfNoSeeTurr", 5 * 60,
-                          [](int) { return Keys({KEY_LEFT_CTRL}); }, {KEY_LEFT_CTRL}));
-    Dismiss({KEY_LEFT_CTRL});
+                          [](int) { return Keys({orvel::KEY_SLOT_LEFT_CTRL}); },
+                          {orvel::KEY_SLOT_LEFT_CTRL}));
+    Dismiss({orvel::KEY_SLOT_LEFT_CTRL});
     ASSERT_TRUE(ShowsStep("T2M5_MagdInfCanSeeTurr", 30 * 60,
                           [](int) {
-                              return Keys({KEY_LEFT_CTRL, KEY_RIGHT});
+                              return Keys({orvel::KEY_SLOT_LEFT_CTRL, orvel::KEY_SLOT_RIGHT});
                           },
-                          {KEY_LEFT_CTRL}));
+                          {orvel::KEY_SLOT_LEFT_CTRL}));
     EXPECT_TRUE(Dialog().IsArrowShown());
-    Dismiss({KEY_LEFT_CTRL});
+    Dismiss({orvel::KEY_SLOT_LEFT_CTRL});
     EXPECT_FALSE(game->IsEnemyBuying());
 
     // The gunner falls to the soldiers set down behind the turret, and an
@@ -547,12 +559,12 @@ TEST_F(TutorialScriptTest, AStepWaitsForItsTimerOnlyWhileNothingElseShows) {
     StartTutorial(0);
     // Flying off at once marks the controls step silently.
     for (int i = 0; i < 300 && !Dialog().IsShowing(); ++i) {
-        Run(1, [](int) { return Keys({KEY_RIGHT}); });
+        Run(1, [](int) { return Keys({orvel::KEY_SLOT_RIGHT}); });
     }
     ASSERT_TRUE(Shown("T0M0_Welcome"));
     Dismiss();
     for (int i = 0; i < 120 && !Shown("T0M1_5_HasMoved"); ++i) {
-        Run(1, [](int) { return Keys({KEY_RIGHT}); });
+        Run(1, [](int) { return Keys({orvel::KEY_SLOT_RIGHT}); });
     }
     EXPECT_TRUE(Shown("T0M1_ControllingAirship"));
     EXPECT_TRUE(Shown("T0M1_5_HasMoved"));
@@ -583,7 +595,6 @@ TEST_F(TutorialScriptTest, SwitchedOffHintsStayAway) {
     EXPECT_FALSE(RunUntilShowing(6 * 60));
     EXPECT_FALSE(Dialog().IsPlayed(PropertyKey("TUTORIAL_DIALOG_Welcome")));
 }
-
 
 // Each lesson's enemy building is manned by the engineer that the level drops
 // onto it, so the steps that wait for an enemy turret or bunker are reached

@@ -9,20 +9,16 @@
 #include <boost/algorithm/string/replace.hpp>
 
 #include "app/show_message.h"
+#include "engine/core/key_codes.h"
 #include "engine/state/state_transition.h"
 #include "engine/ui/sprite_morph.h"
 #include "game/frontend/frontend_states.h"
 #include "game/frontend/level_list_morph.h"
-#include "game/frontend/menu_keys.h"
 #include "game/frontend/skirmish_menu.h"
 #include "game/units/components/factory_component.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace {
-
-const int KEY_NUMBER_ROW_1 = 28;
-const int KEY_KEYPAD_1 = 38;
-const int KEY_UP = 84;
 
 // The state behind a transition, if any.
 orvel::StatePtr Unwrap(const orvel::StatePtr& state) {
@@ -52,12 +48,13 @@ protected:
     void TearDown() override {
         SetMessageHandler(previousHandler);
         menu.reset();
-        const char* keys[] = {"selectedSkirmishLevelIndex", "goodInfantryEnabled",
-                              "goodTankEnabled", "goodFlakTruckEnabled", "goodBalloonEnabled",
-                              "goodAutoGyroEnabled", "goodBusterEnabled", "badInfantryEnabled",
-                              "badTankEnabled", "badFlakTruckEnabled", "badBalloonEnabled",
-                              "badAutoGyroEnabled", "badBusterEnabled", "goodCashFlowModifier",
-                              "badCashFlowModifier", "goodRangeModifier", "badRangeModifier"};
+        const char* keys[] = {
+            "selectedSkirmishLevelIndex", "goodInfantryEnabled",  "goodTankEnabled",
+            "goodFlakTruckEnabled",       "goodBalloonEnabled",   "goodAutoGyroEnabled",
+            "goodBusterEnabled",          "badInfantryEnabled",   "badTankEnabled",
+            "badFlakTruckEnabled",        "badBalloonEnabled",    "badAutoGyroEnabled",
+            "badBusterEnabled",           "goodCashFlowModifier", "badCashFlowModifier",
+            "goodRangeModifier",          "badRangeModifier"};
         for (const char* key : keys) {
             orvel::GlobalProperties().Erase(PropertyKey(key));
         }
@@ -184,8 +181,8 @@ TEST_F(SkirmishPlayTest, ALevelStartedFromTheSetupPlaysWithEveryChoiceMade) {
     const struct {
         int product;
         bool good, bad;
-    } offered[] = {{0, true, false}, {1, true, true},  {2, false, true}, {3, true, true},
-                   {4, true, true},  {5, true, true},  {6, true, false}};
+    } offered[] = {{0, true, false}, {1, true, true}, {2, false, true}, {3, true, true},
+                   {4, true, true},  {5, true, true}, {6, true, false}};
     for (const auto& o : offered) {
         EXPECT_EQ(game->GetGoodFactory()->CanBuy(o.product), o.good) << o.product;
         EXPECT_EQ(game->GetBadFactory()->CanBuy(o.product), o.bad) << o.product;
@@ -195,10 +192,10 @@ TEST_F(SkirmishPlayTest, ALevelStartedFromTheSetupPlaysWithEveryChoiceMade) {
     // side 1's infantry, keypad 2 side 2's engineer, and not the other way.
     int goodSpent = 0;
     int badSpent = 0;
-    PressAndCount(KEY_NUMBER_ROW_1, goodSpent, badSpent);
+    PressAndCount(orvel::KEY_SLOT_NUMBER_ROW_1, goodSpent, badSpent);
     EXPECT_GT(goodSpent, 0);
     EXPECT_LE(badSpent, 0);
-    PressAndCount(KEY_KEYPAD_1 + 1, goodSpent, badSpent);
+    PressAndCount(orvel::KEY_SLOT_KEYPAD_1 + 1, goodSpent, badSpent);
     EXPECT_LE(goodSpent, 0);
     EXPECT_GT(badSpent, 0);
 
@@ -206,18 +203,17 @@ TEST_F(SkirmishPlayTest, ALevelStartedFromTheSetupPlaysWithEveryChoiceMade) {
     const float startY = game->GetGoodAirship()->GetPosition().y;
     Run(60, [](int) {
         ScriptedFrame frame;
-        frame.keys = {KEY_UP};
+        frame.keys = {orvel::KEY_SLOT_UP};
         return frame;
     });
     EXPECT_GT(game->GetGoodAirship()->GetPosition().y, startY + 0.5f);
 
     // The statistics after a skirmish lead back to the setup.
-    const orvel::StatePtr stats =
-        Unwrap(TarnmooreStateMachineImpl::Instance()->CreateStateForTrigger(game,
-                                                                            PropertyKey("Win")));
+    const orvel::StatePtr stats = Unwrap(
+        TarnmooreStateMachineImpl::Instance()->CreateStateForTrigger(game, PropertyKey("Win")));
     ASSERT_EQ(NameOf(stats), "TARNMOORE_STATE_StatsScreen");
     input->frame = ScriptedFrame();
-    input->frame.keys = {MENU_KEY_ENTER};
+    input->frame.keys = {orvel::KEY_SLOT_ENTER};
     snapshot->Poll();
     EXPECT_EQ(NameOf(stats->Update(*snapshot, FRAME_TIME)), "TARNMOORE_STATE_SkirmishMenu");
     EXPECT_TRUE(messages.empty()) << messages.front();
