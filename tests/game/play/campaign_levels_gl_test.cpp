@@ -8,7 +8,7 @@
 #include <GL/gl.h>
 
 #include "engine/physics/collision.h"
-#include "game/play/control_input.h"
+#include "engine/core/key_codes.h"
 #include "game/play/play_field.h"
 #include "game/units/components/sprite_component.h"
 #include "tests/game/play/play_fixture.h"
@@ -180,8 +180,8 @@ TEST_P(CampaignLevelTest, TheAirshipFlownUpShowsBelowTheTopPanel) {
     ASSERT_TRUE(look && look->GetSprite());
     const auto climb = [this](int i) {
         ScriptedFrame frame;
-        frame.keys = game->GetTutorialDialog().IsShowing() && i % 2 == 0 ? std::set<int>{KEY_ENTER}
-                                                                         : std::set<int>{KEY_UP};
+        frame.keys = game->GetTutorialDialog().IsShowing() && i % 2 == 0 ? std::set<int>{orvel::KEY_SLOT_ENTER}
+                                                                         : std::set<int>{orvel::KEY_SLOT_UP};
         return frame;
     };
     const int STEP = 4;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/play/control_input.h"
+#include "engine/core/key_codes.h"
 #include "game/play/tutorial_dialog.h"
 #include "game/units/components/magnet_component.h"
 #include "physics_sdk/phys.h"
@@ -59,7 +59,7 @@ protected:
             ScriptedFrame input;
             if (game->GetTutorialDialog().GetPhase() == TutorialDialog::SHOWN) {
                 if (frame % 2 == 0) {
-                    input.keys.insert(KEY_ENTER);
+                    input.keys.insert(orvel::KEY_SLOT_ENTER);
                 }
             } else if (plan) {
                 input = plan(frame);
@@ -120,10 +120,10 @@ protected:
         const int across = ThrustToward(x - at.x, velocity[0] * WORLD_SCALE);
         const int up = ThrustToward(y - at.y, velocity[1] * WORLD_SCALE);
         if (across != 0) {
-            input.keys.insert(across > 0 ? KEY_RIGHT : KEY_LEFT);
+            input.keys.insert(across > 0 ? orvel::KEY_SLOT_RIGHT : orvel::KEY_SLOT_LEFT);
         }
         if (up != 0) {
-            input.keys.insert(up > 0 ? KEY_UP : KEY_DOWN);
+            input.keys.insert(up > 0 ? orvel::KEY_SLOT_UP : orvel::KEY_SLOT_DOWN);
         }
         return input;
     }
@@ -141,9 +141,9 @@ protected:
             input = HoldsEngineer() ? Carry() : Fetch();
         }
         if (frame % 180 == 0) {
-            input.keys.insert(KEY_NUMBER_ROW_1 + 1);
+            input.keys.insert(orvel::KEY_SLOT_NUMBER_ROW_1 + 1);
         } else if (frame % 180 == 90) {
-            input.keys.insert(KEY_NUMBER_ROW_1);
+            input.keys.insert(orvel::KEY_SLOT_NUMBER_ROW_1);
         }
         return input;
     }
@@ -182,7 +182,7 @@ protected:
     ScriptedFrame MagnetTap() {
         ScriptedFrame input;
         if (!ctrlDown) {
-            input.keys.insert(KEY_LEFT_CTRL);
+            input.keys.insert(orvel::KEY_SLOT_LEFT_CTRL);
         }
         ctrlDown = !ctrlDown;
         return input;

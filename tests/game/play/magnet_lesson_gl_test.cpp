@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/play/control_input.h"
+#include "engine/core/key_codes.h"
 #include "game/play/play_field.h"
 #include "game/units/components/magnet_component.h"
 #include "game/units/components/unit_physics.h"
@@ -84,8 +84,8 @@ protected:
         along = at.x - ship.x;
         down = (ship.y - GONDOLA_BOTTOM) - (at.y + SOLDIER_HALF_HEIGHT) - gap;
         ScriptedFrame frame;
-        for (int key : {Steer(along, v.x, HORIZONTAL_THRUST, 180.0f, KEY_RIGHT, KEY_LEFT),
-                        Steer(-down, v.y, VERTICAL_THRUST, 90.0f, KEY_UP, KEY_DOWN)}) {
+        for (int key : {Steer(along, v.x, HORIZONTAL_THRUST, 180.0f, orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_LEFT),
+                        Steer(-down, v.y, VERTICAL_THRUST, 90.0f, orvel::KEY_SLOT_UP, orvel::KEY_SLOT_DOWN)}) {
             if (key != 0) {
                 frame.keys.insert(key);
             }
@@ -98,8 +98,8 @@ protected:
     // ceiling with no room left to carry him.
     ScriptedFrame KeepOver(const orvel::Body& unit, float gap, float& along, float& down) const {
         ScriptedFrame frame = FlyOver(unit, gap, along, down);
-        frame.keys.erase(KEY_UP);
-        frame.keys.erase(KEY_DOWN);
+        frame.keys.erase(orvel::KEY_SLOT_UP);
+        frame.keys.erase(orvel::KEY_SLOT_DOWN);
         return frame;
     }
 };
@@ -125,7 +125,7 @@ TEST_F(MagnetLessonTest, ThePlayerLiftsASoldierTheWayTheLessonSays) {
                 const orvel::Vector4 him = VelocityOf(*soldier);
                 if (std::fabs(along) < 10.0f && std::fabs(down) < 6.0f &&
                     std::hypot(ship.x - him.x, ship.y - him.y) * WORLD_SCALE < 15.0f) {
-                    frame.keys.insert(KEY_LEFT_CTRL);
+                    frame.keys.insert(orvel::KEY_SLOT_LEFT_CTRL);
                 }
                 return frame;
             });
@@ -154,14 +154,14 @@ TEST_F(MagnetLessonTest, ThePlayerLiftsASoldierTheWayTheLessonSays) {
         const float before = PixelsOf(soldier->GetPosition()).y;
         Run(60, [](int) {
             ScriptedFrame frame;
-            frame.keys.insert(KEY_UP);
+            frame.keys.insert(orvel::KEY_SLOT_UP);
             return frame;
         });
         EXPECT_GT(PixelsOf(soldier->GetPosition()).y, before + 40.0f) << "carried up";
         Run(2, [](int i) {
             ScriptedFrame frame;
             if (i == 0) {
-                frame.keys.insert(KEY_LEFT_CTRL);
+                frame.keys.insert(orvel::KEY_SLOT_LEFT_CTRL);
             }
             return frame;
         });
