@@ -88,8 +88,7 @@ public:
         } else {
             btRigidBody* b = bodies_[parent];
             const btVector3 pivotB = b->getCenterOfMassTransform().inverse() * ToBt(pivot);
-            const btVector3 pinB =
-                b->getCenterOfMassTransform().getBasis().transpose() * ToBt(pin);
+            const btVector3 pinB = b->getCenterOfMassTransform().getBasis().transpose() * ToBt(pin);
             if (kind == JointKind::Ball) {
                 joint = new btPoint2PointConstraint(*a, *b, pivotA, pivotB);
             } else {

@@ -91,7 +91,8 @@ float TerrainDepth(const TerrainMesh& terrain, const Box& box, bool planar) {
     }
     float depth = 0.0f;
     for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 local = {(corner & 1 ? 1 : -1) * box.half[0], (corner & 2 ? 1 : -1) * box.half[1],
+        const Vec3 local = {(corner & 1 ? 1 : -1) * box.half[0],
+                            (corner & 2 ? 1 : -1) * box.half[1],
                             (corner & 4 ? 1 : -1) * box.half[2]};
         const Vec3 p = ToWorld(box.pose, local);
         depth = std::max(depth, terrain.HeightAt(p.x, planar ? 0.0f : p.z) - p.y);

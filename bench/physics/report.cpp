@@ -62,8 +62,7 @@ void PrintTimingRow(const ReportColumns& columns, const ReportRow& row, std::ost
     for (int o : columns.ours) {
         for (int p : columns.peers) {
             const double peer = row.results[p].timing.median;
-            cells.push_back(peer > 0.0 ? Format("%.2f", row.results[o].timing.median / peer)
-                                       : "-");
+            cells.push_back(peer > 0.0 ? Format("%.2f", row.results[o].timing.median / peer) : "-");
         }
     }
     PrintLine(cells, out);
@@ -99,8 +98,7 @@ void PrintQualityTable(const ReportColumns& columns, const std::vector<ReportRow
     PrintHeader(header, out);
     for (const ReportRow& row : rows) {
         for (const Measure& measure : measures) {
-            std::vector<std::string> cells = {row.spec.Label(), SleepLabel(row.spec),
-                                              measure.name};
+            std::vector<std::string> cells = {row.spec.Label(), SleepLabel(row.spec), measure.name};
             bool any = false;
             for (const RunResult& result : row.results) {
                 const std::string value = measure.value(result.quality);

@@ -38,8 +38,8 @@ struct JointRecord {
 };
 
 struct SceneRecord {
-    std::vector<Vec3> sizes;  // full sizes of every dynamic box
-    std::vector<Pose> start;  // start pose of every dynamic box
+    std::vector<Vec3> sizes;        // full sizes of every dynamic box
+    std::vector<Pose> start;        // start pose of every dynamic box
     std::vector<Pose> staticPoses;  // the ground and walls
     std::vector<Vec3> staticSizes;
     const TerrainMesh* terrain = nullptr;

@@ -10,9 +10,9 @@
 namespace bench {
 
 struct TerrainMesh {
-    int cells = 0;         // cells along each side
-    float spacing = 0.0f;  // cell size in metres
-    float origin = 0.0f;   // x and z of the grid's first corner
+    int cells = 0;               // cells along each side
+    float spacing = 0.0f;        // cell size in metres
+    float origin = 0.0f;         // x and z of the grid's first corner
     std::vector<Vec3> vertices;  // (cells + 1)^2, row by row along x
     std::vector<int> triangles;  // three vertex indices each, counter-clockwise seen from above
 

@@ -87,7 +87,8 @@ MatchResult PlayMatch(int limitMinutes, unsigned seed) {
         ++result.frames;
     }
     result.outcome = game->GetOutcome();
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }
 

@@ -85,9 +85,7 @@ void PrepareRegistry(bool lesson, int level) {
 }
 
 // Lets the process's peak resident size start again from its present size.
-void ResetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 long StatusKb(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -133,7 +131,8 @@ void LoadOnce(int load) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[1], "campaign") != 0 && std::strcmp(argv[1], "lesson") != 0)) {
+    if (argc != 4 ||
+        (std::strcmp(argv[1], "campaign") != 0 && std::strcmp(argv[1], "lesson") != 0)) {
         std::fprintf(stderr, "usage: level_load_bench campaign|lesson <level number> <loads>\n");
         return 2;
     }

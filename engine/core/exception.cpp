@@ -106,12 +106,10 @@ ExceptionSpriteDimensionsInconsistent::ExceptionSpriteDimensionsInconsistent(
     : ExceptionFile(file, FILE_CATEGORY) {}
 
 std::string ExceptionSpriteDimensionsInconsistent::What() const {
-    return "Frames from the sprite do not all have the same dimensions.\nSprite: " +
-           file.string();
+    return "Frames from the sprite do not all have the same dimensions.\nSprite: " + file.string();
 }
 
-ExceptionValueNotFound::ExceptionValueNotFound(const std::string& value,
-                                               const std::string& object,
+ExceptionValueNotFound::ExceptionValueNotFound(const std::string& value, const std::string& object,
                                                const boost::filesystem::path& file)
     : ExceptionFile(file, FILE_CATEGORY), value(value), object(object) {}
 

@@ -11,7 +11,7 @@
 // namespace scope in any translation unit are safe before main().
 class PropertyKey {
 public:
-    PropertyKey();  // the empty name, id 0
+    PropertyKey();                  // the empty name, id 0
     PropertyKey(const char* name);  // implicit: constant names are written as text
     explicit PropertyKey(const std::string& name);
 

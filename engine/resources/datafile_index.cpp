@@ -101,8 +101,7 @@ std::vector<char> DatafileIndex::Read(const DatafileMember& member, const std::s
     file.seekg(std::streamoff(member.offset));
     file.read(bytes.data(), std::streamsize(bytes.size()));
     if (file.gcount() != std::streamsize(bytes.size()) ||
-        !IsSoundMember(member.type, reinterpret_cast<const uint8_t*>(bytes.data()),
-                       bytes.size())) {
+        !IsSoundMember(member.type, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
         throw ExceptionFile(path, std::string(DATAFILE_DAMAGED) + ": " + name);
     }
     return bytes;

@@ -160,8 +160,7 @@ bool WalkSample(Cursor& sample) {
 // tells of the objects it passes.
 class Walk {
 public:
-    Walk(bool checkBodies, const DatafileVisitor* visit)
-        : checkBodies(checkBodies), visit(visit) {}
+    Walk(bool checkBodies, const DatafileVisitor* visit) : checkBodies(checkBodies), visit(visit) {}
 
     // The library looks for an object by reading on to the end of its parent,
     // not by the count, so the objects must fill the list exactly. `path` is

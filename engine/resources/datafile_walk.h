@@ -31,8 +31,7 @@ public:
 // Returns whether the path is the object's: a lookup finds the first object
 // of a name, and the objects inside a later one of the same path are not
 // visited.
-typedef std::function<bool(const std::string& path, const DatafileMember& member)>
-    DatafileVisitor;
+typedef std::function<bool(const std::string& path, const DatafileMember& member)> DatafileVisitor;
 
 // The game library trusts every length it reads (a name longer than its stack
 // buffer overflows it, a font whose sizes disagree with its bytes reads past

@@ -1,7 +1,7 @@
 #include "game/frontend/level_list_morph.h"
 
-#include <allegro.h>
 #include <GL/gl.h>
+#include <allegro.h>
 
 #include "engine/core/attributes.h"
 #include "engine/core/colour.h"
@@ -74,7 +74,7 @@ void LevelListMorph::CreatePreviews() {
     }
     orvel::Attributes& registry = orvel::GlobalProperties();
     selected = registry.Contains(KEY_SELECTED) ? unsigned(registry.GetInt(KEY_SELECTED))
-                                                : unsigned(entries.size());
+                                               : unsigned(entries.size());
     for (std::shared_ptr<orvel::SpriteMorph>* preview : {&incomingPreview, &shownPreview}) {
         *preview = std::make_shared<orvel::SpriteMorph>(sprites, MISSING_PREVIEW, PREVIEW_NAME);
         ShowPreview(**preview, GetSelectedEntry());
@@ -89,8 +89,8 @@ void LevelListMorph::CreatePreviews() {
 void LevelListMorph::Select(unsigned row) {
     selected = row;
     orvel::GlobalProperties().SetInt(KEY_SELECTED, int(row));
-    scroll.Set(float(scrollOffset), float((SELECTED_LINE - int(row)) * int(lineHeight)),
-               GLIDE_TIME, EaseIn());
+    scroll.Set(float(scrollOffset), float((SELECTED_LINE - int(row)) * int(lineHeight)), GLIDE_TIME,
+               EaseIn());
     scrolling = true;
     fade.Set(0.0f, float(OPAQUE), GLIDE_TIME, EaseIn());
     fading = true;
@@ -106,8 +106,7 @@ bool LevelListMorph::HandleEvent(PropertyKey event, const boost::any& argument) 
     if (!box.Contains(input->GetMouseX(), input->GetMouseY())) {
         return false;
     }
-    const unsigned row =
-        unsigned(input->GetMouseY() - scrollOffset - box.top) / lineHeight;
+    const unsigned row = unsigned(input->GetMouseY() - scrollOffset - box.top) / lineHeight;
     if (row % entries.size() != selected % entries.size()) {
         Select(row);
     }

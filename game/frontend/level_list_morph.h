@@ -30,8 +30,7 @@ public:
     static const char MISSING_PREVIEW[];  // "resources/Skirmish/preview_none.jpg"
     static const float GLIDE_TIME;        // seconds, of both the scroll and the fade
 
-    LevelListMorph(const std::shared_ptr<orvel::SpriteCacheManager>& sprites,
-                   unsigned lineHeight);
+    LevelListMorph(const std::shared_ptr<orvel::SpriteCacheManager>& sprites, unsigned lineHeight);
     ~LevelListMorph() override;
 
     // The rows; call CreatePreviews once they are set.

@@ -20,9 +20,15 @@ const PropertyKey PANEL("PauseMenu");
 const PropertyKey RESUME("Resume");
 
 const PropertyKey BUTTONS[] = {
-    PropertyKey("Help"),         PropertyKey("Quit"),     PropertyKey("ResetTutorial"),
-    PropertyKey("Music"),        PropertyKey("Tutorial"), PropertyKey("SoundEffects"),
-    RESUME,                      PropertyKey("MagnetToggle"), PropertyKey("MagnetHoldDown"),
+    PropertyKey("Help"),
+    PropertyKey("Quit"),
+    PropertyKey("ResetTutorial"),
+    PropertyKey("Music"),
+    PropertyKey("Tutorial"),
+    PropertyKey("SoundEffects"),
+    RESUME,
+    PropertyKey("MagnetToggle"),
+    PropertyKey("MagnetHoldDown"),
 };
 // Buttons that lead away from the level rather than switch a setting.
 const PropertyKey LEAVING[] = {PropertyKey("Help"), PropertyKey("Quit")};
@@ -74,8 +80,8 @@ bool PauseMenu::OnButton(orvel::Morph* morph) {
         }
         PlayMenuSound(SOUND_CLICKED_BUTTON);
         if (const orvel::StatePtr level = game.lock()) {
-            StoreNextState(*this,
-                           TarnmooreStateMachineImpl::Instance()->CreateStateForTrigger(level, name));
+            StoreNextState(
+                *this, TarnmooreStateMachineImpl::Instance()->CreateStateForTrigger(level, name));
         }
         return true;
     }

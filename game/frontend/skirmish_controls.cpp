@@ -27,7 +27,9 @@ int PurchaseValue(int side, int frame) {
 }
 
 // Side 2 has no mouse in play, so it is never offered the mouse.
-bool PurchaseFrameOffered(int side, int frame) { return side == 1 || frame != PURCHASE_FRAME_MOUSE; }
+bool PurchaseFrameOffered(int side, int frame) {
+    return side == 1 || frame != PURCHASE_FRAME_MOUSE;
+}
 
 int PurchaseFrame(int side, int value) {
     for (int frame = 0; frame < PURCHASE_FRAME_COUNT; ++frame) {

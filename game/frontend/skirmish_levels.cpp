@@ -62,8 +62,7 @@ void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& e
         entries.push_back(SkirmishLevelEntry{name, folder + "/" + name, true});
     }
     if (error) {
-        problems.push_back("The levels in \"" + folder + "\" cannot be listed: " +
-                           error.message());
+        problems.push_back("The levels in \"" + folder + "\" cannot be listed: " + error.message());
     }
 }
 

@@ -195,9 +195,8 @@ void ReadTerrain(const KeyReader& reader, LevelFile& level) {
     }
     if (level.nodeSpacing > MAX_LEVEL_WIDTH) {
         reader.Fail(KeyReader::Quoted(KEY_NODE_SPACING) + " of " +
-                    std::to_string(level.nodeSpacing) +
-                    " pixels is wider than the widest level, " + std::to_string(MAX_LEVEL_WIDTH) +
-                    " pixels.");
+                    std::to_string(level.nodeSpacing) + " pixels is wider than the widest level, " +
+                    std::to_string(MAX_LEVEL_WIDTH) + " pixels.");
     }
     const orvel::AnyVectorPtr nodes = reader.List(KEY_NODE_HEIGHTS);
     const size_t usable = size_t(MAX_LEVEL_WIDTH / level.nodeSpacing) + 1;
@@ -250,8 +249,8 @@ void CheckInsideLevel(const KeyReader& reader, const PlacedObject& object, int64
                 ", " + std::to_string(PLAY_HEIGHT) + ").");
 }
 
-PlacedObject ReadPlacedObject(const std::string& path, const orvel::Properties& entry,
-                              size_t index, int64_t span) {
+PlacedObject ReadPlacedObject(const std::string& path, const orvel::Properties& entry, size_t index,
+                              int64_t span) {
     const KeyReader reader(
         path, entry,
         KeyReader::Quoted(KEY_PLACED_OBJECTS) + " entry " + std::to_string(index + 1) + ": ");
@@ -411,15 +410,14 @@ void CheckGroundFitsTiles(const LevelFile& level, uint32_t levelWidth) {
     if (span >= int64_t(levelWidth) && span - level.nodeSpacing < int64_t(levelWidth)) {
         return;
     }
-    KeyReader::FailIn(level.path, KeyReader::Quoted(KEY_NODE_SPACING) + " of " +
-                                      std::to_string(level.nodeSpacing) +
-                                      " does not fit the tiles: the " +
-                                      std::to_string(level.nodeHeights.size()) + " nodes span " +
-                                      std::to_string(span) + " pixels and the " +
-                                      KeyReader::Quoted(KEY_FOREGROUND) + " tiles " +
-                                      std::to_string(levelWidth) +
-                                      "; the last node must lie at the tiles' right end or less "
-                                      "than one spacing beyond it.");
+    KeyReader::FailIn(
+        level.path, KeyReader::Quoted(KEY_NODE_SPACING) + " of " +
+                        std::to_string(level.nodeSpacing) + " does not fit the tiles: the " +
+                        std::to_string(level.nodeHeights.size()) + " nodes span " +
+                        std::to_string(span) + " pixels and the " +
+                        KeyReader::Quoted(KEY_FOREGROUND) + " tiles " + std::to_string(levelWidth) +
+                        "; the last node must lie at the tiles' right end or less "
+                        "than one spacing beyond it.");
 }
 
 std::vector<std::vector<int>> ReadPurchaseGroupsFile(const std::string& path) {

@@ -107,11 +107,20 @@ void TutorialComponent::Update() {
     }
     if (tutorial) {
         switch (level) {
-            case 0: RunLevel0(); break;
-            case 1: RunLevel1(); break;
-            case 2: RunLevel2(); break;
-            case 3: RunLevel3(); break;
-            default: break;
+            case 0:
+                RunLevel0();
+                break;
+            case 1:
+                RunLevel1();
+                break;
+            case 2:
+                RunLevel2();
+                break;
+            case 3:
+                RunLevel3();
+                break;
+            default:
+                break;
         }
     }
     if (TutorialDialogsEnabled()) {
@@ -130,8 +139,8 @@ void TutorialComponent::RunLevel0() {
         ShowStep("TUTORIAL_DIALOG_T0M0_Welcome", 0.0f, 0.0f, false, atOwner);
         stepTime = 0.0f;
     }
-    if (Marked("TUTORIAL_DIALOG_T0M0_Welcome") && !Marked("TUTORIAL_DIALOG_T0M1_ControllingAirship") &&
-        !dialog->IsShowing()) {
+    if (Marked("TUTORIAL_DIALOG_T0M0_Welcome") &&
+        !Marked("TUTORIAL_DIALOG_T0M1_ControllingAirship") && !dialog->IsShowing()) {
         if (AbsVelocityX() > 1.5f) {
             Mark("TUTORIAL_DIALOG_T0M1_ControllingAirship");
             Mark("TUTORIAL_DIALOG_T0M1_5_HasMoved");
@@ -161,7 +170,8 @@ void TutorialComponent::RunLevel0() {
     }
     if (Marked("TUTORIAL_DIALOG_T0M3_EnemyFactory") &&
         !Marked("TUTORIAL_DIALOG_T0M4_YourFactoryBuyEng") && !dialog->IsShowing()) {
-        if (orvel::Body* factory = Find({false, GetOwnerTeam(), false, FACTORY, NEAR_FACTORY, {}})) {
+        if (orvel::Body* factory =
+                Find({false, GetOwnerTeam(), false, FACTORY, NEAR_FACTORY, {}})) {
             ShowStep("TUTORIAL_DIALOG_T0M4_YourFactoryBuyEng", X(*factory) + factoryOffsetX,
                      Y(*factory) + factoryOffsetY, false, atOwner);
         }
@@ -237,8 +247,8 @@ void TutorialComponent::RunLevel1() {
     if (!Marked("TUTORIAL_DIALOG_T1M_GasTankHasFlashed") && lowFuel) {
         Mark("TUTORIAL_DIALOG_T1M_GasTankHasFlashed");
     }
-    if (Marked("TUTORIAL_DIALOG_T1M1_AirTurretsBad") && !Marked("TUTORIAL_DIALOG_T1M1A_BuyInfantry") &&
-        !dialog->IsShowing() &&
+    if (Marked("TUTORIAL_DIALOG_T1M1_AirTurretsBad") &&
+        !Marked("TUTORIAL_DIALOG_T1M1A_BuyInfantry") && !dialog->IsShowing() &&
         (!Marked("TUTORIAL_DIALOG_T1M_GasTankHasFlashed") || HitPointRatio() >= REFUELLED) &&
         Find({false, own, false, FACTORY, NEAR_UNIT, {}})) {
         ShowStep("TUTORIAL_DIALOG_T1M1A_BuyInfantry", 0.0f, 0.0f, false, atOwner);
@@ -306,11 +316,12 @@ void TutorialComponent::RunLevel2() {
             ShowAtBody("TUTORIAL_DIALOG_T2M2_InfantryShot", *infantry, false);
         }
     }
-    if (Marked("TUTORIAL_DIALOG_T2M2_InfantryShot") && !Marked("TUTORIAL_DIALOG_T2M5_MagdInfCanSeeTurr") &&
-        !dialog->IsShowing() && MagnetHolds(own, INFANTRY)) {
+    if (Marked("TUTORIAL_DIALOG_T2M2_InfantryShot") &&
+        !Marked("TUTORIAL_DIALOG_T2M5_MagdInfCanSeeTurr") && !dialog->IsShowing() &&
+        MagnetHolds(own, INFANTRY)) {
         if (orvel::Body* turret = Find({false, -1, false, ARTILLERY, NEAR_UNIT, {}})) {
-            ShowStep("TUTORIAL_DIALOG_T2M5_MagdInfCanSeeTurr", X(*turret) + 1.0f,
-                     Y(*turret) + 0.5f, false, turret->GetMatrix().m);
+            ShowStep("TUTORIAL_DIALOG_T2M5_MagdInfCanSeeTurr", X(*turret) + 1.0f, Y(*turret) + 0.5f,
+                     false, turret->GetMatrix().m);
             Mark("TUTORIAL_DIALOG_T2M4_MagdInfNoSeeTurr");
         } else if (!Marked("TUTORIAL_DIALOG_T2M4_MagdInfNoSeeTurr")) {
             ShowStep("TUTORIAL_DIALOG_T2M4_MagdInfNoSeeTurr", 0.0f, 0.0f, false, atOwner);
@@ -352,8 +363,8 @@ void TutorialComponent::RunLevel3() {
         !Find({false, -1, false, TANK, -1.0f, {}})) {
         registry.SetInt(KEY_ENEMY_BUY_UNIT, TANK_PRODUCT);
     }
-    if (Marked("TUTORIAL_DIALOG_T3M2_FriendlyBunker") && !Marked("TUTORIAL_DIALOG_T3M3_EnemyTank") &&
-        !dialog->IsShowing()) {
+    if (Marked("TUTORIAL_DIALOG_T3M2_FriendlyBunker") &&
+        !Marked("TUTORIAL_DIALOG_T3M3_EnemyTank") && !dialog->IsShowing()) {
         if (orvel::Body* tank = Find({false, -1, false, TANK, NEAR_UNIT, {}})) {
             ShowAtBody("TUTORIAL_DIALOG_T3M3_EnemyTank", *tank, false);
         }
@@ -420,8 +431,9 @@ void TutorialComponent::RunHints(bool tutorial, int level) {
     }
     if (!Played("TUTORIAL_DIALOG_Welcome") && !dialog->IsShowing() && !tutorial &&
         levelTime > 4.0f) {
-        ShowHint(highestTutorial > 0 ? "TUTORIAL_DIALOG_Welcome" : "TUTORIAL_DIALOG_WelcomeNoTutorial",
-                 "TUTORIAL_DIALOG_Welcome", 0.0f, 0.0f, false, atOwner);
+        ShowHint(
+            highestTutorial > 0 ? "TUTORIAL_DIALOG_Welcome" : "TUTORIAL_DIALOG_WelcomeNoTutorial",
+            "TUTORIAL_DIALOG_Welcome", 0.0f, 0.0f, false, atOwner);
     }
 }
 
@@ -474,9 +486,9 @@ bool TutorialComponent::Matches(const orvel::Body& body, const Search& search,
         return true;
     }
     const ComponentBody* unit = dynamic_cast<const ComponentBody*>(&body);
-    const SpriteComponent* sprite =
-        unit ? dynamic_cast<const SpriteComponent*>(unit->GetComponent(PropertyKey("SpriteComponent")))
-             : nullptr;
+    const SpriteComponent* sprite = unit ? dynamic_cast<const SpriteComponent*>(
+                                               unit->GetComponent(PropertyKey("SpriteComponent")))
+                                         : nullptr;
     if (!sprite) {
         return false;
     }
@@ -515,9 +527,7 @@ float TutorialComponent::HitPointRatio() const {
            static_cast<float>(GetOwner()->GetMaxHitPoints());
 }
 
-bool TutorialComponent::Marked(const char* id) const {
-    return dialog->WasShownThisLevel(Id(id));
-}
+bool TutorialComponent::Marked(const char* id) const { return dialog->WasShownThisLevel(Id(id)); }
 
 void TutorialComponent::Mark(const char* id) { dialog->MarkShownThisLevel(Id(id)); }
 

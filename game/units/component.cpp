@@ -1,13 +1,11 @@
 #include "game/units/component.h"
 
-#include "game/units/component_body.h"
 #include "engine/physics/mechanica.h"
+#include "game/units/component_body.h"
 
 void Component::CopyFrom(const Component& prototype) { type = prototype.type; }
 
-Component* Component::GetIfType(PropertyKey typeName) {
-    return typeName == type ? this : nullptr;
-}
+Component* Component::GetIfType(PropertyKey typeName) { return typeName == type ? this : nullptr; }
 
 bool Component::HandleMessage(int, intptr_t, void*) { return false; }
 

@@ -290,9 +290,9 @@ void ComponentBody::CreateJoints() {
     }
 }
 
-void ComponentBody::SpawnUnit(orvel::Mechanica* inWorld, void* creationContext,
-                              void* loadContext, const orvel::PropertiesPtr& objectDefinitions,
-                              PropertyKey name, int requestedTeam) {
+void ComponentBody::SpawnUnit(orvel::Mechanica* inWorld, void* creationContext, void* loadContext,
+                              const orvel::PropertiesPtr& objectDefinitions, PropertyKey name,
+                              int requestedTeam) {
     int definitionTeam = 0;
     if (objectDefinitions->HasProperty(name) &&
         objectDefinitions->GetType(name) == orvel::PROPERTY_STRUCT) {
@@ -324,82 +324,82 @@ void ComponentBody::SpawnUnit(orvel::Mechanica* inWorld, void* creationContext,
 
 bool ComponentBody::SendMessage(int id, intptr_t data, void* arg) {
     switch (id) {
-    case MESSAGE_MOVE:
-        if (magneted) {
-            return true;
-        }
-        break;
-    case MESSAGE_FALL:
-        fallTimer = kFallTime;
-        break;
-    case MESSAGE_FALL_TO_DEATH:
-        if (stowed) {
-            SendMessage(MESSAGE_DIE);
-        } else if (!fallToDeath) {
-            SendMessage(MESSAGE_DIE);
-            return false;
-        } else if (!fallingToDeath) {
-            falling = 1;
-            fallingToDeath = true;
-            fallToDeath = false;
-            gravityOn = true;
-            joint.reset();
-            terrainContactBefore = true;
-        }
-        break;
-    case MESSAGE_DIE:
-        if (dead) {
-            return true;
-        }
-        Die();
-        break;
-    case MESSAGE_REMOVE:
-        alive = false;
-        break;
-    case MESSAGE_ADD_MASS:
-        *reinterpret_cast<float*>(data) += mass;
-        break;
-    case MESSAGE_TURN_AROUND:
-        if (!flipped) {
-            flipped = true;
-            SetFacingMatrix(GetMatrix());
-        } else {
-            flipped = false;
-            ClearFacing();
-        }
-        break;
-    case MESSAGE_TURN_AROUND_PARTS:
-        id = MESSAGE_TURN_AROUND;
-        break;
-    case MESSAGE_SET_TEAM:
-        team = static_cast<int>(data);
-        break;
-    case MESSAGE_RESET:
-        alive = true;
-        // A unit brought back lives again: without this its old corpse
-        // timer would remove it and it could never die a second time.
-        dead = false;
-        deathHandled = false;
-        countedInUnitStats = false;
-        corpseTime = kCorpseTime;
-        SendMessage(MESSAGE_MOVE);
-        SendMessage(MESSAGE_REBUILD_SPRITE, 10);
-        SendMessage(MESSAGE_SET_SPRITE_VALUE, 1);
-        hitPoints = maxHitPoints;
-        SetGroupIfNamed(savedMaterialGroup);
-        SetMass(savedMass);
-        break;
-    case MESSAGE_DAMAGE:
-        hitPoints -= static_cast<int32_t>(data);
-        if (hitPoints < 1 && hasHitPoints) {
-            hitPoints = 0;
-            SetMaterialGroup(NO_COLLIDE_GROUP);
-            gravityOn = false;
-            SendMessage(MESSAGE_DIE);
-        }
-        break;
-    default:
-        break;
+        case MESSAGE_MOVE:
+            if (magneted) {
+                return true;
+            }
+            break;
+        case MESSAGE_FALL:
+            fallTimer = kFallTime;
+            break;
+        case MESSAGE_FALL_TO_DEATH:
+            if (stowed) {
+                SendMessage(MESSAGE_DIE);
+            } else if (!fallToDeath) {
+                SendMessage(MESSAGE_DIE);
+                return false;
+            } else if (!fallingToDeath) {
+                falling = 1;
+                fallingToDeath = true;
+                fallToDeath = false;
+                gravityOn = true;
+                joint.reset();
+                terrainContactBefore = true;
+            }
+            break;
+        case MESSAGE_DIE:
+            if (dead) {
+                return true;
+            }
+            Die();
+            break;
+        case MESSAGE_REMOVE:
+            alive = false;
+            break;
+        case MESSAGE_ADD_MASS:
+            *reinterpret_cast<float*>(data) += mass;
+            break;
+        case MESSAGE_TURN_AROUND:
+            if (!flipped) {
+                flipped = true;
+                SetFacingMatrix(GetMatrix());
+            } else {
+                flipped = false;
+                ClearFacing();
+            }
+            break;
+        case MESSAGE_TURN_AROUND_PARTS:
+            id = MESSAGE_TURN_AROUND;
+            break;
+        case MESSAGE_SET_TEAM:
+            team = static_cast<int>(data);
+            break;
+        case MESSAGE_RESET:
+            alive = true;
+            // A unit brought back lives again: without this its old corpse
+            // timer would remove it and it could never die a second time.
+            dead = false;
+            deathHandled = false;
+            countedInUnitStats = false;
+            corpseTime = kCorpseTime;
+            SendMessage(MESSAGE_MOVE);
+            SendMessage(MESSAGE_REBUILD_SPRITE, 10);
+            SendMessage(MESSAGE_SET_SPRITE_VALUE, 1);
+            hitPoints = maxHitPoints;
+            SetGroupIfNamed(savedMaterialGroup);
+            SetMass(savedMass);
+            break;
+        case MESSAGE_DAMAGE:
+            hitPoints -= static_cast<int32_t>(data);
+            if (hitPoints < 1 && hasHitPoints) {
+                hitPoints = 0;
+                SetMaterialGroup(NO_COLLIDE_GROUP);
+                gravityOn = false;
+                SendMessage(MESSAGE_DIE);
+            }
+            break;
+        default:
+            break;
     }
     bool answered = false;
     for (const ComponentPtr& component : components) {
@@ -476,109 +476,109 @@ void ComponentBody::TakeHit(int damage) {
 
 int ComponentBody::HandleEvent(int id, int value, orvel::Body*) {
     switch (id) {
-    case EVENT_QUERY_TEAM:
-        return team;
-    case EVENT_QUERY_GRAVITY:
-        return appliesGravity ? 1 : 0;
-    case EVENT_HIT:
-        TakeHit(value);
-        return 1;
-    case EVENT_QUERY_DAMAGED:
-        return !dead && hitPoints < maxHitPoints ? 1 : 0;
-    case EVENT_HEAL:
-        hitPoints += value;
-        if (hitPoints >= maxHitPoints) {
-            hitPoints = maxHitPoints;
-            SetGroupIfNamed(materialGroup);
-            SendMessage(MESSAGE_HEALED);
-        }
-        return 1;
-    case EVENT_PICKED_UP:
-        magneted = true;
-        SendMessage(MESSAGE_STOP);
-        SendMessage(MESSAGE_MAGNETED);
-        if (!canShootWhileMagneted) {
-            SendMessage(MESSAGE_SET_ARMED, 0);
-        }
-        return 0;
-    case EVENT_DROPPED:
-        magneted = false;
-        SendMessage(MESSAGE_FALL);
-        if (!canShootWhileMagneted) {
-            SendMessage(MESSAGE_SET_ARMED, 1);
-        }
-        return 0;
-    case EVENT_MAKE_NO_COLLIDE:
-        SetMaterialGroup(NO_COLLIDE_GROUP);
-        return 0;
-    case EVENT_SIGNAL:
-        SendMessage(MESSAGE_SIGNAL, value);
-        return 0;
-    case EVENT_REBUILD_SPRITE:
-        SendMessage(MESSAGE_REBUILD_SPRITE, value);
-        return 0;
-    case EVENT_SET_SPRITE_VALUE:
-        SendMessage(MESSAGE_SET_SPRITE_VALUE, value);
-        return 0;
-    case EVENT_STOWED:
-        stowed = true;
-        appliesGravity = false;
-        SendMessage(MESSAGE_STOP);
-        SendMessage(MESSAGE_PAUSE_ANIMATION);
-        SendMessage(MESSAGE_SET_SPRITE_VALUE, 0);
-        if (fallingToDeath) {
-            falling = 0;
-            fallingToDeath = false;
-            fallToDeath = true;
-            gravityOn = true;
-        }
-        return 0;
-    case EVENT_UNSTOWED:
-        stowed = false;
-        SendMessage(MESSAGE_STOP);
-        SendMessage(MESSAGE_FALL);
-        SendMessage(MESSAGE_SET_SPRITE_VALUE, 1);
-        return 0;
-    case EVENT_STOP:
-        SendMessage(MESSAGE_STOP);
-        return 0;
-    case EVENT_FALL:
-        SendMessage(MESSAGE_FALL);
-        fallTimer = kFallTime;
-        return 0;
-    case EVENT_FALL_TO_DEATH:
-        SendMessage(MESSAGE_FALL_TO_DEATH);
-        return 0;
-    case EVENT_REMOVE:
-        SendMessage(MESSAGE_REMOVE);
-        return 0;
-    default:
-        return 0;
+        case EVENT_QUERY_TEAM:
+            return team;
+        case EVENT_QUERY_GRAVITY:
+            return appliesGravity ? 1 : 0;
+        case EVENT_HIT:
+            TakeHit(value);
+            return 1;
+        case EVENT_QUERY_DAMAGED:
+            return !dead && hitPoints < maxHitPoints ? 1 : 0;
+        case EVENT_HEAL:
+            hitPoints += value;
+            if (hitPoints >= maxHitPoints) {
+                hitPoints = maxHitPoints;
+                SetGroupIfNamed(materialGroup);
+                SendMessage(MESSAGE_HEALED);
+            }
+            return 1;
+        case EVENT_PICKED_UP:
+            magneted = true;
+            SendMessage(MESSAGE_STOP);
+            SendMessage(MESSAGE_MAGNETED);
+            if (!canShootWhileMagneted) {
+                SendMessage(MESSAGE_SET_ARMED, 0);
+            }
+            return 0;
+        case EVENT_DROPPED:
+            magneted = false;
+            SendMessage(MESSAGE_FALL);
+            if (!canShootWhileMagneted) {
+                SendMessage(MESSAGE_SET_ARMED, 1);
+            }
+            return 0;
+        case EVENT_MAKE_NO_COLLIDE:
+            SetMaterialGroup(NO_COLLIDE_GROUP);
+            return 0;
+        case EVENT_SIGNAL:
+            SendMessage(MESSAGE_SIGNAL, value);
+            return 0;
+        case EVENT_REBUILD_SPRITE:
+            SendMessage(MESSAGE_REBUILD_SPRITE, value);
+            return 0;
+        case EVENT_SET_SPRITE_VALUE:
+            SendMessage(MESSAGE_SET_SPRITE_VALUE, value);
+            return 0;
+        case EVENT_STOWED:
+            stowed = true;
+            appliesGravity = false;
+            SendMessage(MESSAGE_STOP);
+            SendMessage(MESSAGE_PAUSE_ANIMATION);
+            SendMessage(MESSAGE_SET_SPRITE_VALUE, 0);
+            if (fallingToDeath) {
+                falling = 0;
+                fallingToDeath = false;
+                fallToDeath = true;
+                gravityOn = true;
+            }
+            return 0;
+        case EVENT_UNSTOWED:
+            stowed = false;
+            SendMessage(MESSAGE_STOP);
+            SendMessage(MESSAGE_FALL);
+            SendMessage(MESSAGE_SET_SPRITE_VALUE, 1);
+            return 0;
+        case EVENT_STOP:
+            SendMessage(MESSAGE_STOP);
+            return 0;
+        case EVENT_FALL:
+            SendMessage(MESSAGE_FALL);
+            fallTimer = kFallTime;
+            return 0;
+        case EVENT_FALL_TO_DEATH:
+            SendMessage(MESSAGE_FALL_TO_DEATH);
+            return 0;
+        case EVENT_REMOVE:
+            SendMessage(MESSAGE_REMOVE);
+            return 0;
+        default:
+            return 0;
     }
 }
 
 intptr_t ComponentBody::GetLink(int i) const {
     switch (i) {
-    case 0:
-        return touchedDown;
-    case 1:
-        return reinterpret_cast<intptr_t>(landedOn.Get());
-    default:
-        return falling;
+        case 0:
+            return touchedDown;
+        case 1:
+            return reinterpret_cast<intptr_t>(landedOn.Get());
+        default:
+            return falling;
     }
 }
 
 void ComponentBody::SetLink(int i, intptr_t value) {
     switch (i) {
-    case 0:
-        touchedDown = value;
-        break;
-    case 1:
-        landedOn.Set(reinterpret_cast<orvel::Body*>(value));
-        break;
-    default:
-        falling = value;
-        break;
+        case 0:
+            touchedDown = value;
+            break;
+        case 1:
+            landedOn.Set(reinterpret_cast<orvel::Body*>(value));
+            break;
+        default:
+            falling = value;
+            break;
     }
 }
 

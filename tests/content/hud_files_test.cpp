@@ -28,12 +28,14 @@ protected:
     // frame sheet as sprites and textures load them; each frame must come
     // from the datafile.
     static orvel::FrameSheet Frames(const std::string& name) {
-        const orvel::SpriteDescription description =
-            orvel::IsPictureName(name) ? orvel::SinglePictureDescription(name) : orvel::ReadSpriteFile(name);
+        const orvel::SpriteDescription description = orvel::IsPictureName(name)
+                                                         ? orvel::SinglePictureDescription(name)
+                                                         : orvel::ReadSpriteFile(name);
         orvel::FrameSheet sheet;
         orvel::PixelBuffer buffer;
         for (const std::string& frame : description.frameNames) {
-            EXPECT_TRUE(orvel::LoadDatafileObject(frame)->object) << frame << " is not in the datafile";
+            EXPECT_TRUE(orvel::LoadDatafileObject(frame)->object)
+                << frame << " is not in the datafile";
             orvel::LoadImageByExtension(sheet, frame, buffer);
         }
         EXPECT_GT(sheet.frameCount, 0u) << name;
@@ -47,24 +49,42 @@ struct Key {
 };
 
 const Key GUI_KEYS[] = {
-    {"minimapBorderTexture", orvel::PROPERTY_STRING}, {"minimapOverlayTexture", orvel::PROPERTY_STRING},
-    {"uiBackdrop", orvel::PROPERTY_STRING},           {"backdropPosition", orvel::PROPERTY_POINT},
-    {"uiNumbers", orvel::PROPERTY_STRING},            {"numbersPosition", orvel::PROPERTY_POINT},
-    {"infantryButton", orvel::PROPERTY_STRING},       {"infantryPosition", orvel::PROPERTY_POINT},
-    {"engineerButton", orvel::PROPERTY_STRING},       {"engineerPosition", orvel::PROPERTY_POINT},
-    {"tankButton", orvel::PROPERTY_STRING},           {"tankPosition", orvel::PROPERTY_POINT},
-    {"flakButton", orvel::PROPERTY_STRING},           {"flakPosition", orvel::PROPERTY_POINT},
-    {"balloonButton", orvel::PROPERTY_STRING},        {"balloonPosition", orvel::PROPERTY_POINT},
-    {"gyroButton", orvel::PROPERTY_STRING},           {"gyroPosition", orvel::PROPERTY_POINT},
-    {"bombButton", orvel::PROPERTY_STRING},           {"bombPosition", orvel::PROPERTY_POINT},
-    {"airshipButton", orvel::PROPERTY_STRING},        {"airshipPosition", orvel::PROPERTY_POINT},
-    {"purchaseIconFlashFrames", orvel::PROPERTY_INT}, {"moneyBagScale", orvel::PROPERTY_STRING},
-    {"moneyBagScalePosition", orvel::PROPERTY_POINT}, {"moneyBagScaleNeedle", orvel::PROPERTY_STRING},
-    {"moneyBagScaleNeedlePosition", orvel::PROPERTY_POINT}, {"moneyBagAnimation", orvel::PROPERTY_STRING},
-    {"moneyBagPosition", orvel::PROPERTY_POINT},      {"moneyBagDropHeight", orvel::PROPERTY_INT},
-    {"moneyBagDropTime", orvel::PROPERTY_FLOAT},      {"moneyBagPositionVariation", orvel::PROPERTY_INT},
-    {"moneyBagRemovalTime", orvel::PROPERTY_FLOAT},   {"moneyBagMaxRemovalInterval", orvel::PROPERTY_FLOAT},
-    {"gasTankEmptyTexture", orvel::PROPERTY_STRING},  {"gasTankFullTexture", orvel::PROPERTY_STRING},
+    {"minimapBorderTexture", orvel::PROPERTY_STRING},
+    {"minimapOverlayTexture", orvel::PROPERTY_STRING},
+    {"uiBackdrop", orvel::PROPERTY_STRING},
+    {"backdropPosition", orvel::PROPERTY_POINT},
+    {"uiNumbers", orvel::PROPERTY_STRING},
+    {"numbersPosition", orvel::PROPERTY_POINT},
+    {"infantryButton", orvel::PROPERTY_STRING},
+    {"infantryPosition", orvel::PROPERTY_POINT},
+    {"engineerButton", orvel::PROPERTY_STRING},
+    {"engineerPosition", orvel::PROPERTY_POINT},
+    {"tankButton", orvel::PROPERTY_STRING},
+    {"tankPosition", orvel::PROPERTY_POINT},
+    {"flakButton", orvel::PROPERTY_STRING},
+    {"flakPosition", orvel::PROPERTY_POINT},
+    {"balloonButton", orvel::PROPERTY_STRING},
+    {"balloonPosition", orvel::PROPERTY_POINT},
+    {"gyroButton", orvel::PROPERTY_STRING},
+    {"gyroPosition", orvel::PROPERTY_POINT},
+    {"bombButton", orvel::PROPERTY_STRING},
+    {"bombPosition", orvel::PROPERTY_POINT},
+    {"airshipButton", orvel::PROPERTY_STRING},
+    {"airshipPosition", orvel::PROPERTY_POINT},
+    {"purchaseIconFlashFrames", orvel::PROPERTY_INT},
+    {"moneyBagScale", orvel::PROPERTY_STRING},
+    {"moneyBagScalePosition", orvel::PROPERTY_POINT},
+    {"moneyBagScaleNeedle", orvel::PROPERTY_STRING},
+    {"moneyBagScaleNeedlePosition", orvel::PROPERTY_POINT},
+    {"moneyBagAnimation", orvel::PROPERTY_STRING},
+    {"moneyBagPosition", orvel::PROPERTY_POINT},
+    {"moneyBagDropHeight", orvel::PROPERTY_INT},
+    {"moneyBagDropTime", orvel::PROPERTY_FLOAT},
+    {"moneyBagPositionVariation", orvel::PROPERTY_INT},
+    {"moneyBagRemovalTime", orvel::PROPERTY_FLOAT},
+    {"moneyBagMaxRemovalInterval", orvel::PROPERTY_FLOAT},
+    {"gasTankEmptyTexture", orvel::PROPERTY_STRING},
+    {"gasTankFullTexture", orvel::PROPERTY_STRING},
     {"gasTankPosition", orvel::PROPERTY_POINT},
 };
 
@@ -108,10 +128,14 @@ TEST_F(HudFilesTest, PurchaseButtonsFillTheirSlots) {
         const char* position;
         int left;
         int right;
-    } slots[] = {{"infantryButton", "infantryPosition", 143, 180}, {"engineerButton", "engineerPosition", 180, 216},
-                 {"tankButton", "tankPosition", 216, 276},         {"flakButton", "flakPosition", 276, 328},
-                 {"balloonButton", "balloonPosition", 328, 350},   {"gyroButton", "gyroPosition", 350, 400},
-                 {"bombButton", "bombPosition", 400, 430},         {"airshipButton", "airshipPosition", 430, 485}};
+    } slots[] = {{"infantryButton", "infantryPosition", 143, 180},
+                 {"engineerButton", "engineerPosition", 180, 216},
+                 {"tankButton", "tankPosition", 216, 276},
+                 {"flakButton", "flakPosition", 276, 328},
+                 {"balloonButton", "balloonPosition", 328, 350},
+                 {"gyroButton", "gyroPosition", 350, 400},
+                 {"bombButton", "bombPosition", 400, 430},
+                 {"airshipButton", "airshipPosition", 430, 485}};
     const orvel::PropertiesPtr gui = orvel::LoadPropertyFile(UI + "gui.txt");
     for (const auto& slot : slots) {
         const orvel::FrameSheet sheet = Frames(UI + gui->GetString(slot.button));
@@ -119,7 +143,8 @@ TEST_F(HudFilesTest, PurchaseButtonsFillTheirSlots) {
         EXPECT_EQ(at.x, slot.left) << slot.button;
         EXPECT_EQ(at.x + int(sheet.width), slot.right) << slot.button;
         EXPECT_LE(at.y, SCREEN_HEIGHT) << slot.button;
-        EXPECT_GE(at.y - int(sheet.frameHeight), SCREEN_HEIGHT - PURCHASE_BAR_HEIGHT) << slot.button;
+        EXPECT_GE(at.y - int(sheet.frameHeight), SCREEN_HEIGHT - PURCHASE_BAR_HEIGHT)
+            << slot.button;
         EXPECT_GE(sheet.frameCount, 4u) << slot.button;
     }
 }
@@ -147,7 +172,8 @@ TEST_F(HudFilesTest, GaugesLieOnScreen) {
 // frame and the mouse pointer.
 TEST_F(HudFilesTest, BannerBadgesFrameAndPointerAreInTheDatafile) {
     EXPECT_EQ(Frames(UI + "gameover.txt").frameCount, 2u);
-    for (const char* name : {"cadetbadge.bbq", "veteranbadge.bbq", "herobadge.bbq", "minimaptileright.bbq"}) {
+    for (const char* name :
+         {"cadetbadge.bbq", "veteranbadge.bbq", "herobadge.bbq", "minimaptileright.bbq"}) {
         EXPECT_EQ(Frames(UI + name).bpp, 32) << name;
     }
     const orvel::FrameSheet cursor = Frames("resources/mousecursor.bbq");
@@ -156,17 +182,58 @@ TEST_F(HudFilesTest, BannerBadgesFrameAndPointerAreInTheDatafile) {
 }
 
 const char* const DIALOG_IDS[] = {
-    "Welcome", "WelcomeNoTutorial", "Refuelling", "Refuelling2", "Objective", "MagnetBunker", "FanBunker",
-    "LongTimeToWin", "NoTanks", "NoInfantry", "Death", "FullMoney", "ControllingAirship", "FriendlyBunker",
-    "EnemyBunker", "VehicleAtBunker", "EnemyArtilleryTurret", "EmptyArtilleryTurret", "BuyUnits",
-    "T0M0_Welcome", "T0M1_ControllingAirship", "T0M1_5_HasMoved", "T0M2_GoToEnemyFactory", "T0M3_EnemyFactory",
-    "T0M4_YourFactoryBuyEng", "T0M5_JustBoughtEng", "T0M6_EngineerDied", "T0M7_Magnet",
-    "T0M8_TakeEngToFactory", "T0M9_ThereIsTheFactory", "T0M10_EngineerSplat", "T1M0_TakeEngToFactory",
-    "T1M1_AirTurretsBad", "T1M1A_BuyInfantry", "T1M2_InfantryWatch", "T1M3_TurretDeadMakeEng",
-    "T1M4_TakeEngToFactory2", "T1M5_TookTheTurret", "T1M_GasTankHasFlashed", "T2M0_GroundTurretInf",
-    "T2M1_WatchInfantry", "T2M2_InfantryShot", "T2M4_MagdInfNoSeeTurr", "T2M5_MagdInfCanSeeTurr",
-    "T2M7_TurretDead", "T2M8_GotTurret", "T3M0_EnemyBunker", "T3M1_NeutralBunker", "T3M2_FriendlyBunker",
-    "T3M3_EnemyTank", "T3M4_TankAtBunker", "T3M5_TankDies",
+    "Welcome",
+    "WelcomeNoTutorial",
+    "Refuelling",
+    "Refuelling2",
+    "Objective",
+    "MagnetBunker",
+    "FanBunker",
+    "LongTimeToWin",
+    "NoTanks",
+    "NoInfantry",
+    "Death",
+    "FullMoney",
+    "ControllingAirship",
+    "FriendlyBunker",
+    "EnemyBunker",
+    "VehicleAtBunker",
+    "EnemyArtilleryTurret",
+    "EmptyArtilleryTurret",
+    "BuyUnits",
+    "T0M0_Welcome",
+    "T0M1_ControllingAirship",
+    "T0M1_5_HasMoved",
+    "T0M2_GoToEnemyFactory",
+    "T0M3_EnemyFactory",
+    "T0M4_YourFactoryBuyEng",
+    "T0M5_JustBoughtEng",
+    "T0M6_EngineerDied",
+    "T0M7_Magnet",
+    "T0M8_TakeEngToFactory",
+    "T0M9_ThereIsTheFactory",
+    "T0M10_EngineerSplat",
+    "T1M0_TakeEngToFactory",
+    "T1M1_AirTurretsBad",
+    "T1M1A_BuyInfantry",
+    "T1M2_InfantryWatch",
+    "T1M3_TurretDeadMakeEng",
+    "T1M4_TakeEngToFactory2",
+    "T1M5_TookTheTurret",
+    "T1M_GasTankHasFlashed",
+    "T2M0_GroundTurretInf",
+    "T2M1_WatchInfantry",
+    "T2M2_InfantryShot",
+    "T2M4_MagdInfNoSeeTurr",
+    "T2M5_MagdInfCanSeeTurr",
+    "T2M7_TurretDead",
+    "T2M8_GotTurret",
+    "T3M0_EnemyBunker",
+    "T3M1_NeutralBunker",
+    "T3M2_FriendlyBunker",
+    "T3M3_EnemyTank",
+    "T3M4_TankAtBunker",
+    "T3M5_TankDies",
 };
 
 // Every dialog the game can show has a text that the game's font can draw
@@ -174,8 +241,8 @@ const char* const DIALOG_IDS[] = {
 // room beside the portrait in at most four lines, so that the box, rising
 // from the bottom edge, leaves most of the play field in view.
 TEST_F(HudFilesTest, TutorialFileHasAWrappableTextForEveryDialog) {
-    const orvel::PropertiesPtr texts = orvel::LoadPropertyFile("resources/Tutorial.txt")->GetStruct(
-        "TUTORIAL_DIALOG_Text");
+    const orvel::PropertiesPtr texts =
+        orvel::LoadPropertyFile("resources/Tutorial.txt")->GetStruct("TUTORIAL_DIALOG_Text");
     const orvel::AccessInterfacePtr fontObject = orvel::LoadDatafileObject("resources/font.pcx");
     ASSERT_TRUE(fontObject->object);
     ASSERT_EQ(fontObject->object->type, DAT_FONT);
@@ -193,7 +260,8 @@ TEST_F(HudFilesTest, TutorialFileHasAWrappableTextForEveryDialog) {
         const std::vector<std::string> lines = orvel::WordWrap(gameFont, text, room);
         EXPECT_LE(lines.size(), 4u) << id;
     }
-    EXPECT_EQ(texts->Size(), sizeof(DIALOG_IDS) / sizeof(DIALOG_IDS[0])) << "a text no dialog shows";
+    EXPECT_EQ(texts->Size(), sizeof(DIALOG_IDS) / sizeof(DIALOG_IDS[0]))
+        << "a text no dialog shows";
 }
 
 // The tutorial's arrow and the mechanic's portrait: the arrow animates over

@@ -57,9 +57,7 @@ std::string FolderName(const testing::TestParamInfo<std::string>& info) {
 // that the packing took them.
 class LevelFileTest : public testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override {
-        level = orvel::LoadPropertyFile(Resource("level.txt"));
-    }
+    void SetUp() override { level = orvel::LoadPropertyFile(Resource("level.txt")); }
 
     std::string Resource(const std::string& name) const { return GetParam() + "/" + name; }
 
@@ -75,7 +73,8 @@ protected:
     // Reads a picture the way textures and sprites do; it must come from the
     // datafile, not from a loose file.
     orvel::FrameSheet Picture(const std::string& name) const {
-        EXPECT_TRUE(orvel::LoadDatafileObject(Resource(name))->object) << name << " is not in the datafile";
+        EXPECT_TRUE(orvel::LoadDatafileObject(Resource(name))->object)
+            << name << " is not in the datafile";
         orvel::FrameSheet sheet;
         orvel::PixelBuffer buffer;
         orvel::LoadImageByExtension(sheet, Resource(name), buffer);
@@ -144,7 +143,8 @@ TEST_P(LevelFileTest, TileRowsFitTheLevel) {
     EXPECT_LE(width, WIDEST_LEVEL) << "the minimap would not fit on the screen";
     EXPECT_LE(groundHeight, uint32_t(PLAY_HEIGHT));
     EXPECT_LE(hillsHeight, uint32_t(PLAY_HEIGHT));
-    const float ratio = level->HasProperty("midgroundScrollRatio") ? level->GetFloat("midgroundScrollRatio") : 0.3f;
+    const float ratio =
+        level->HasProperty("midgroundScrollRatio") ? level->GetFloat("midgroundScrollRatio") : 0.3f;
     EXPECT_GE(hills, std::max(width - 1024, 0.0f) * ratio + 1024);
 }
 
@@ -175,7 +175,8 @@ TEST_P(LevelFileTest, AirshipsCanFlyToTheEnemyFactory) {
     for (size_t i = 0; i < objects->Size(); ++i) {
         const orvel::PropertiesPtr object = objects->GetStruct(i);
         if (object->GetString("type") == "Static_Factory") {
-            factories.emplace_back(object->GetString("teamName"), object->GetList("matrix")->GetFloat(12));
+            factories.emplace_back(object->GetString("teamName"),
+                                   object->GetList("matrix")->GetFloat(12));
         }
     }
     ASSERT_EQ(factories.size(), 2u);
@@ -214,7 +215,8 @@ TEST_P(LevelFileTest, LoadingScreenPicturesAreInTheDatafile) {
     }
     for (const orvel::PropertiesPtr& morph : morphs) {
         const std::string name = morph->GetString("animation");
-        EXPECT_TRUE(orvel::LoadDatafileObject(Resource(name))->object) << name << " is not in the datafile";
+        EXPECT_TRUE(orvel::LoadDatafileObject(Resource(name))->object)
+            << name << " is not in the datafile";
     }
 }
 
@@ -267,7 +269,8 @@ TEST_P(LevelFileTest, EachSideHasAFactoryOnFlatGround) {
         for (float dx : {-96.0f, -48.0f, 0.0f, 48.0f, 96.0f}) {
             EXPECT_FLOAT_EQ(GroundAt(x + dx), GroundAt(x)) << "ground under the factory at x " << x;
         }
-        EXPECT_FLOAT_EQ(y, GroundAt(x) + 60) << "the factory's centre stands half its height above the ground";
+        EXPECT_FLOAT_EQ(y, GroundAt(x) + 60)
+            << "the factory's centre stands half its height above the ground";
         const std::string team = object->GetString("teamName");
         (team == "team_good" ? good : bad).push_back(x);
         EXPECT_TRUE(team == "team_good" || team == "team_bad") << team;
@@ -283,22 +286,23 @@ TEST_P(LevelFileTest, EachSideHasAFactoryOnFlatGround) {
 TEST_P(LevelFileTest, MenusAndGroupsNameProducts) {
     for (const char* menu : {"goodPurchaseMenu", "badPurchaseMenu"}) {
         const orvel::PropertiesPtr products = level->GetStruct(menu);
-        for (const char* key : {"infantry", "engineer", "tank", "flakTruck", "balloon", "autoGyro", "buster"}) {
+        for (const char* key :
+             {"infantry", "engineer", "tank", "flakTruck", "balloon", "autoGyro", "buster"}) {
             EXPECT_NO_THROW(products->GetInt(key)) << menu << " " << key;
         }
     }
     const orvel::AnyVectorPtr groups = level->GetList("purchaseGroups");
     ASSERT_FALSE(groups->Empty());
-    const std::vector<std::string> units = {"infantry", "engineer", "tank", "flakTruck",
-                                            "balloon", "autoGyro", "buster"};
+    const std::vector<std::string> units = {"infantry", "engineer", "tank",  "flakTruck",
+                                            "balloon",  "autoGyro", "buster"};
     for (size_t g = 0; g < groups->Size(); ++g) {
         const orvel::AnyVectorPtr group = groups->GetList(g);
         ASSERT_FALSE(group->Empty());
         for (size_t i = 0; i < group->Size(); ++i) {
             const std::string entry = group->GetString(i);
-            EXPECT_TRUE(std::any_of(units.begin(), units.end(),
-                                    [&](const std::string& unit) { return entry.rfind(unit, 0) == 0; }))
-                << entry;
+            EXPECT_TRUE(std::any_of(units.begin(), units.end(), [&](const std::string& unit) {
+                return entry.rfind(unit, 0) == 0;
+            })) << entry;
         }
     }
     EXPECT_GT(level->GetFloat("purchaseTimePerUnit"), 0);
@@ -306,7 +310,8 @@ TEST_P(LevelFileTest, MenusAndGroupsNameProducts) {
 
 // The music is a stereo or mono Ogg Vorbis track of a minute or more.
 TEST_P(LevelFileTest, MusicIsAnOggTrack) {
-    const orvel::AccessInterfacePtr access = orvel::LoadDatafileObject(Resource(level->GetString("music")));
+    const orvel::AccessInterfacePtr access =
+        orvel::LoadDatafileObject(Resource(level->GetString("music")));
     ASSERT_TRUE(access->object) << "the music is not in the datafile";
     const char* data = static_cast<const char*>(access->object->dat);
     orvel::OggMemoryFile memory;
@@ -321,7 +326,8 @@ TEST_P(LevelFileTest, MusicIsAnOggTrack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFileTest, testing::ValuesIn(AllLevels()), FolderName);
-INSTANTIATE_TEST_SUITE_P(Levels, CampaignLevelFileTest, testing::ValuesIn(CampaignLevels()), FolderName);
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignLevelFileTest, testing::ValuesIn(CampaignLevels()),
+                         FolderName);
 
 }  // namespace
 

@@ -20,9 +20,7 @@ const std::string LOADING = "TARNMOORE_STATE_LoadingMechanica";
 
 class StoryFilesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        machine = orvel::LoadPropertyFile("resources/StateMachine.txt");
-    }
+    void SetUp() override { machine = orvel::LoadPropertyFile("resources/StateMachine.txt"); }
 
     // The state that `state` leads to on `trigger`; "" when it has none.
     std::string Next(const std::string& state, const std::string& trigger) const {
@@ -96,14 +94,14 @@ TEST_F(StoryFilesTest, HelpInALevelTurnsFivePagesAndReturnsToIt) {
 // close it: the game waits for it, and a new player would not guess.
 TEST_F(StoryFilesTest, EveryHintSaysHowToCloseIt) {
     const std::string closing = "*Press Enter or Space to close this.";
-    const orvel::PropertiesPtr texts =
-        orvel::LoadPropertyFile("resources/Tutorial.txt")->GetStruct(PropertyKey("TUTORIAL_DIALOG_Text"));
+    const orvel::PropertiesPtr texts = orvel::LoadPropertyFile("resources/Tutorial.txt")
+                                           ->GetStruct(PropertyKey("TUTORIAL_DIALOG_Text"));
     ASSERT_FALSE(texts->Empty());
     for (const auto& entry : *texts) {
         const std::string text = texts->GetString(entry.first);
         EXPECT_GT(text.size(), closing.size()) << entry.first.GetName();
-        EXPECT_EQ(text.compare(text.size() - std::min(text.size(), closing.size()), std::string::npos,
-                               closing),
+        EXPECT_EQ(text.compare(text.size() - std::min(text.size(), closing.size()),
+                               std::string::npos, closing),
                   0)
             << entry.first.GetName() << ": " << text;
     }

@@ -313,9 +313,10 @@ protected:
     // A click on the skirmish setup's control whose label is centred at
     // (x, y), again until the label changes.
     bool ClickControl(Desktop& desktop, Window window, int x, int y) {
-        return ClickUntil(desktop, window, x, y, [x, y](const Screenshot& before, const Screenshot& after) {
-            return RewrittenPixels(before, after, x - 70, y - 10, 140, 20) > 20;
-        });
+        return ClickUntil(desktop, window, x, y,
+                          [x, y](const Screenshot& before, const Screenshot& after) {
+                              return RewrittenPixels(before, after, x - 70, y - 10, 140, 20) > 20;
+                          });
     }
 
     bool Press(const std::string& key) {
@@ -440,7 +441,8 @@ protected:
             if (ShowsHint(now)) {
                 now.Write(shots / (name + "_hint_" + std::to_string(attempt) + ".ppm"));
                 if (!Press("space") ||
-                    WaitForScreen(desktop, run, window, name + "_hint_away_" + std::to_string(attempt),
+                    WaitForScreen(desktop, run, window,
+                                  name + "_hint_away_" + std::to_string(attempt),
                                   [](const Screenshot& s) { return !ShowsHint(s); })
                         .Empty()) {
                     return Screenshot();
@@ -592,9 +594,9 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
         ASSERT_TRUE(Click(desktop, window, 185, page.y, 290, page.y + 9, menu));
         ASSERT_FALSE(WaitForScreen(desktop, run, window, page.name, page.check).Empty());
         ASSERT_TRUE(PressOnceStill(page.key));
-        ASSERT_FALSE(WaitForScreen(desktop, run, window, std::string(page.name) + "_back",
-                                   ShowsMainMenu)
-                         .Empty());
+        ASSERT_FALSE(
+            WaitForScreen(desktop, run, window, std::string(page.name) + "_back", ShowsMainMenu)
+                .Empty());
     }
 
     // The map; Enter takes the newest level, the fourth, whose place on the
@@ -623,11 +625,10 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     for (int page = 1; page <= 5; ++page) {
         SCOPED_TRACE(page);
         const Screenshot before = previous;
-        previous = WaitForScreen(desktop, run, window, "12_help" + std::to_string(page),
-                                 [&](const Screenshot& s) {
-                                     return ShowsHelpPage(s) && (before.Empty() ||
-                                                                 ChangedShare(before, s) > 0.03);
-                                 });
+        previous = WaitForScreen(
+            desktop, run, window, "12_help" + std::to_string(page), [&](const Screenshot& s) {
+                return ShowsHelpPage(s) && (before.Empty() || ChangedShare(before, s) > 0.03);
+            });
         ASSERT_FALSE(previous.Empty());
         ASSERT_TRUE(PressOnceStill("Right"));
     }
@@ -753,15 +754,13 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
     ASSERT_FALSE(chosen.Empty());
     ASSERT_TRUE(Click(desktop, window, 546, 363, 577, 355, chosen));  // side 1's tanks off
     ASSERT_TRUE(Click(desktop, window, 505, 281, 580, 275, chosen));  // cash flow: high
-    const Screenshot set =
-        WaitForScreen(desktop, run, window, "s3_set_up", showsSetup(false));
+    const Screenshot set = WaitForScreen(desktop, run, window, "s3_set_up", showsSetup(false));
     ASSERT_FALSE(set.Empty());
 
     ASSERT_TRUE(Click(desktop, window, 700, 562, 760, 550, set));  // "Play"
     const Screenshot level =
         WaitForScreen(desktop, run, window, "s4_level", [&](const Screenshot& s) {
-            return ChangedShare(set, s) > 0.5 && !IsDark(s.At(400, 100)) &&
-                   !IsDark(s.At(100, 300));
+            return ChangedShare(set, s) > 0.5 && !IsDark(s.At(400, 100)) && !IsDark(s.At(100, 300));
         });
     ASSERT_FALSE(level.Empty());
     std::this_thread::sleep_for(RUNNING_TIME);
@@ -776,7 +775,8 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
     const Screenshot again = WaitForScreen(desktop, run, window, "s7_main_menu", ShowsMainMenu);
     ASSERT_FALSE(again.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 245, 290, 254, again));  // "Skirmish"
-    const Screenshot kept = WaitForScreen(desktop, run, window, "s8_setup_again", showsSetup(false));
+    const Screenshot kept =
+        WaitForScreen(desktop, run, window, "s8_setup_again", showsSetup(false));
     ASSERT_FALSE(kept.Empty());
     EXPECT_LT(ChangedShare(set, kept), 0.05);
 

@@ -205,19 +205,20 @@ TEST_F(DatafileWalkTest, AMemberTheFileNoLongerHoldsFailsWithItsName) {
 
     EXPECT_EQ(ErrorText([] { orvel::OpenResource("resources/sounds/sounds.txt"); }),
               "The game's data file is damaged: resources/sounds/sounds.txt\nFile: game.dat");
-    EXPECT_EQ(text_height(static_cast<FONT*>(
-                  orvel::LoadDatafileObject("resources/font.pcx")->object->dat)),
+    EXPECT_EQ(text_height(
+                  static_cast<FONT*>(orvel::LoadDatafileObject("resources/font.pcx")->object->dat)),
               2);
 }
 
 // Names compare without regard to case, and a lookup takes the first object
 // of a name, as the library's own lookup does.
 TEST_F(DatafileWalkTest, TheFirstOfEqualNamesIsFound) {
-    WriteFile("game.dat",
-              "slh.ALL." + List({Object("a.dat", "FILE", List({Object("one.txt", "DATA", "1")})),
-                                 Object("A.DAT", "FILE",
-                                        List({Object("ONE.txt", "DATA", "2"),
-                                              Object("two.txt", "DATA", "3")}))}));
+    WriteFile(
+        "game.dat",
+        "slh.ALL." +
+            List({Object("a.dat", "FILE", List({Object("one.txt", "DATA", "1")})),
+                  Object("A.DAT", "FILE",
+                         List({Object("ONE.txt", "DATA", "2"), Object("two.txt", "DATA", "3")}))}));
     orvel::SetDatafilePath("game.dat");
 
     EXPECT_EQ(ReadText("a/one.txt"), "1");
@@ -228,7 +229,8 @@ TEST_F(DatafileWalkTest, TheFirstOfEqualNamesIsFound) {
         DATAFILE* object = load_datafile_object("game.dat", path);
         EXPECT_EQ(object != nullptr, std::string(path) != "a.dat/two.txt");
         if (object != nullptr) {
-            EXPECT_EQ(std::string(static_cast<const char*>(object->dat), size_t(object->size)), "1");
+            EXPECT_EQ(std::string(static_cast<const char*>(object->dat), size_t(object->size)),
+                      "1");
             unload_datafile_object(object);
         }
     }

@@ -117,29 +117,29 @@ void BomberComponent::ForgetBomb() {
 
 bool BomberComponent::HandleMessage(int id, intptr_t data, void*) {
     switch (id) {
-    case MESSAGE_DIE:
-        if (bombJoint) {
-            Drop();
-        }
-        return true;
-    case MESSAGE_REMOVE:
-        if (!dropped && bomb != nullptr && bomb->IsAlive()) {
-            bomb->SetAlive(false);
-        }
-        return true;
-    case MESSAGE_ADD_MASS:
-        // A dropped bomb is no longer part of the carrier's weight.
-        if (IsCarrying()) {
-            *reinterpret_cast<float*>(data) += bombMass;
-        }
-        return true;
-    case MESSAGE_SET_TEAM:
-        if (bomb != nullptr) {
-            bomb->SetTeam(static_cast<int>(data));
-        }
-        return true;
-    default:
-        return false;
+        case MESSAGE_DIE:
+            if (bombJoint) {
+                Drop();
+            }
+            return true;
+        case MESSAGE_REMOVE:
+            if (!dropped && bomb != nullptr && bomb->IsAlive()) {
+                bomb->SetAlive(false);
+            }
+            return true;
+        case MESSAGE_ADD_MASS:
+            // A dropped bomb is no longer part of the carrier's weight.
+            if (IsCarrying()) {
+                *reinterpret_cast<float*>(data) += bombMass;
+            }
+            return true;
+        case MESSAGE_SET_TEAM:
+            if (bomb != nullptr) {
+                bomb->SetTeam(static_cast<int>(data));
+            }
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -199,9 +199,8 @@ void FactoryComponent::Deposit() {
         dollars += amount;
         if (GetOwnerTeam() == GOOD_SIDE) {
             orvel::Attributes& registry = orvel::GlobalProperties();
-            const int shown = registry.Contains(DELTA_MONEY_BAGS)
-                                  ? registry.GetInt(DELTA_MONEY_BAGS)
-                                  : 0;
+            const int shown =
+                registry.Contains(DELTA_MONEY_BAGS) ? registry.GetInt(DELTA_MONEY_BAGS) : 0;
             registry.SetInt(DELTA_MONEY_BAGS, shown + amount);
         }
     }

@@ -57,15 +57,15 @@ void FloaterComponent::DrawAltitude() {
 
 bool FloaterComponent::HandleMessage(int id, intptr_t, void*) {
     switch (id) {
-    case MESSAGE_FALL_TO_DEATH:
-        falling = true;
-        return true;
-    case MESSAGE_DIE:
-        falling = false;
-        cruisingAltitude = 0.0f;
-        return true;
-    default:
-        return false;
+        case MESSAGE_FALL_TO_DEATH:
+            falling = true;
+            return true;
+        case MESSAGE_DIE:
+            falling = false;
+            cruisingAltitude = 0.0f;
+            return true;
+        default:
+            return false;
     }
 }
 

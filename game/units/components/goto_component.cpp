@@ -70,14 +70,14 @@ void GotoComponent::CopyFrom(const Component& prototypeComponent) {
 
 bool GotoComponent::HandleMessage(int id, intptr_t, void*) {
     switch (id) {
-    case MESSAGE_FALL_TO_DEATH:
-        suspended = 1;
-        return true;
-    case MESSAGE_DIE:
-        suspended = 0;
-        return true;
-    default:
-        return false;
+        case MESSAGE_FALL_TO_DEATH:
+            suspended = 1;
+            return true;
+        case MESSAGE_DIE:
+            suspended = 0;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -95,22 +95,22 @@ void MagnetComponent::CopyFrom(const Component& prototypeComponent) {
 
 bool MagnetComponent::HandleMessage(int id, intptr_t data, void*) {
     switch (id) {
-    case MESSAGE_STOP:
-    case MESSAGE_DIE:
-    // A magnet whose unit leaves the world (an airship's corpse cleared
-    // away, with its magnet switched on again) must not take the units it
-    // holds along, still marked as held and disarmed.
-    case MESSAGE_REMOVE:
-        Release();
-        return true;
-    case MESSAGE_FIRE:
-        Activate();
-        return true;
-    case MESSAGE_ADD_CARRIED_MASS:
-        *reinterpret_cast<float*>(data) += heldMass;
-        return true;
-    default:
-        return false;
+        case MESSAGE_STOP:
+        case MESSAGE_DIE:
+        // A magnet whose unit leaves the world (an airship's corpse cleared
+        // away, with its magnet switched on again) must not take the units it
+        // holds along, still marked as held and disarmed.
+        case MESSAGE_REMOVE:
+            Release();
+            return true;
+        case MESSAGE_FIRE:
+            Activate();
+            return true;
+        case MESSAGE_ADD_CARRIED_MASS:
+            *reinterpret_cast<float*>(data) += heldMass;
+            return true;
+        default:
+            return false;
     }
 }
 

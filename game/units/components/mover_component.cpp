@@ -81,35 +81,35 @@ void MoverComponent::CopyFrom(const Component& prototypeComponent) {
 
 bool MoverComponent::HandleMessage(int id, intptr_t data, void*) {
     switch (id) {
-    case MESSAGE_STOP:
-        speed = 0.0f;
-        return true;
-    case MESSAGE_MOVE:
-        return true;
-    case MESSAGE_FALL:
-        moving = false;
-        return true;
-    case MESSAGE_FALL_TO_DEATH:
-        moving = false;
-        enabled = false;
-        dieOnImpact = false;
-        return true;
-    case MESSAGE_DIE:
-        enabled = false;
-        return true;
-    case MESSAGE_TURN_AROUND:
-        maxVelocity = -maxVelocity;
-        speed = -speed;
-        return true;
-    case MESSAGE_SET_TARGET:
-        // Without a direction to read, the unit keeps its own.
-        if (data != 0) {
-            const float* xy = reinterpret_cast<const float*>(data);
-            direction = orvel::Vector4(xy[0], xy[1], 0.0f, 1.0f);
-        }
-        return true;
-    default:
-        return false;
+        case MESSAGE_STOP:
+            speed = 0.0f;
+            return true;
+        case MESSAGE_MOVE:
+            return true;
+        case MESSAGE_FALL:
+            moving = false;
+            return true;
+        case MESSAGE_FALL_TO_DEATH:
+            moving = false;
+            enabled = false;
+            dieOnImpact = false;
+            return true;
+        case MESSAGE_DIE:
+            enabled = false;
+            return true;
+        case MESSAGE_TURN_AROUND:
+            maxVelocity = -maxVelocity;
+            speed = -speed;
+            return true;
+        case MESSAGE_SET_TARGET:
+            // Without a direction to read, the unit keeps its own.
+            if (data != 0) {
+                const float* xy = reinterpret_cast<const float*>(data);
+                direction = orvel::Vector4(xy[0], xy[1], 0.0f, 1.0f);
+            }
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -198,8 +198,8 @@ void MoverComponent::ApplyForces() {
     }
     const float along = v.x * direction.x + v.y * direction.y + v.z * direction.z;
     const float scale = (speed - along) * mass / GetWorld()->GetTimeStep();
-    AddForceNow(owner, orvel::Vector4(direction.x * scale, direction.y * scale,
-                                      direction.z * scale, 0.0f));
+    AddForceNow(
+        owner, orvel::Vector4(direction.x * scale, direction.y * scale, direction.z * scale, 0.0f));
 }
 
 void MoverComponent::Update() {

@@ -21,9 +21,7 @@ void Require(const orvel::Properties& entry, PropertyKey key) {
 }
 
 // The length of d; in the play plane z is 0 and drops out.
-float Length(const orvel::Vector4& d) {
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
+float Length(const orvel::Vector4& d) { return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z); }
 
 }  // namespace
 

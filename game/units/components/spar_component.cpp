@@ -57,12 +57,12 @@ Component* SparComponent::GetIfType(PropertyKey typeName) {
 
 bool SparComponent::HandleMessage(int id, intptr_t data, void* arg) {
     switch (id) {
-    case MESSAGE_FALL_TO_DEATH:
-    case MESSAGE_PAUSE_ANIMATION:
-    case MESSAGE_RESUME_ANIMATION:
-        return true;
-    default:
-        return spar ? spar->SendMessage(id, data, arg) : false;
+        case MESSAGE_FALL_TO_DEATH:
+        case MESSAGE_PAUSE_ANIMATION:
+        case MESSAGE_RESUME_ANIMATION:
+            return true;
+        default:
+            return spar ? spar->SendMessage(id, data, arg) : false;
     }
 }
 

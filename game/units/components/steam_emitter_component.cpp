@@ -41,8 +41,8 @@ void SteamEmitterComponent::Load(const orvel::PropertiesPtr& entryPtr) {
     if (entry.HasProperty(SOUND)) {
         sound = CreateUnitSound(NameOf(entry, SOUND));
     }
-    for (PropertyKey key : {SHOT_CREATION_POINT, TIME_BETWEEN_SHOTS, LIGHT_STEAM, MEDIUM_STEAM,
-                            DARK_STEAM}) {
+    for (PropertyKey key :
+         {SHOT_CREATION_POINT, TIME_BETWEEN_SHOTS, LIGHT_STEAM, MEDIUM_STEAM, DARK_STEAM}) {
         Require(entry, key);
     }
     const orvel::PointI point = entry.GetPoint(SHOT_CREATION_POINT);
@@ -81,15 +81,15 @@ void SteamEmitterComponent::CopyFrom(const Component& prototypeComponent) {
 
 bool SteamEmitterComponent::HandleMessage(int id, intptr_t data, void*) {
     switch (id) {
-    case MESSAGE_DIE:
-    case MESSAGE_REMOVE:
-        armed = false;
-        return true;
-    case MESSAGE_SET_ARMED:
-        armed = data != 0;
-        return true;
-    default:
-        return false;
+        case MESSAGE_DIE:
+        case MESSAGE_REMOVE:
+            armed = false;
+            return true;
+        case MESSAGE_SET_ARMED:
+            armed = data != 0;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -38,8 +38,7 @@ public:
         const __m128 hi = _mm_add_ps(Load3(boxMax), grow);
         // Axes without motion: the start must lie strictly inside; lane 3 and
         // the moving axes always pass here.
-        const __m128 inside =
-            _mm_and_ps(_mm_cmpgt_ps(m_origin, lo), _mm_cmplt_ps(m_origin, hi));
+        const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(m_origin, lo), _mm_cmplt_ps(m_origin, hi));
         if (_mm_movemask_ps(_mm_or_ps(inside, m_movingOrSpare)) != 0xF) {
             return false;
         }

@@ -85,7 +85,7 @@ bool IsStraightCorner(const Point3d& a, const Point3d& b, const Point3d& c) {
     const Point3d out = Sub(c, b);
     const double along = Dot(in, out);
     return along > 0.0 && along * along > kStraightCornerDot * kStraightCornerDot *
-                                               (Dot(in, in) + 1e-8) * (Dot(out, out) + 1e-8);
+                                              (Dot(in, in) + 1e-8) * (Dot(out, out) + 1e-8);
 }
 
 // Walks the loop lap after lap, removing corners that do not turn (each

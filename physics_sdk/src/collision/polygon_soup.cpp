@@ -430,8 +430,8 @@ bool phAABBPolygonSoup::Create(const phMeshBuilder& builder) {
 void phAABBPolygonSoup::CacheLeafBoxes() {
     float reach = 0.0f;
     for (int a = 0; a < 3 && m_nodeCount > 0; ++a) {
-        reach = std::max(reach, std::max(std::fabs(m_nodes[0].boxMin[a]),
-                                         std::fabs(m_nodes[0].boxMax[a])));
+        reach = std::max(
+            reach, std::max(std::fabs(m_nodes[0].boxMin[a]), std::fabs(m_nodes[0].boxMax[a])));
     }
     m_rayFaceMargin = 1e-3f * (1.0f + reach);
     m_firstLeafBox = AllocateArray<int32_t>(size_t(m_nodeCount));

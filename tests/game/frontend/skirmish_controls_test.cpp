@@ -8,7 +8,7 @@ TEST(SkirmishControlsTest, EachPurchaseFrameGivesTheSideTheKeysItShows) {
     };
     // Frame 0 shows the number row, frame 1 the keypad: side 1 reads the
     // number row as 0x10, side 2 as 8.
-    const Case cases[] = {{1, 0, 0x10}, {1, 1, 8}, {1, 2, 0}, {1, 3, 1},
+    const Case cases[] = {{1, 0, 0x10}, {1, 1, 8},    {1, 2, 0}, {1, 3, 1},
                           {2, 0, 8},    {2, 1, 0x10}, {2, 2, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(PurchaseValue(c.side, c.frame), c.value) << c.side << "/" << c.frame;
@@ -23,8 +23,8 @@ TEST(SkirmishControlsTest, UnknownOrAbsentValuesShowTheSidesDefault) {
     struct Case {
         int side, value, purchaseFrame, movementFrame;
     };
-    const Case cases[] = {{1, -1, 3, 1}, {1, 7, 3, 1}, {2, -1, 2, 2}, {2, 0x20, 2, 2},
-                          {2, 1, 2, 2}};
+    const Case cases[] = {
+        {1, -1, 3, 1}, {1, 7, 3, 1}, {2, -1, 2, 2}, {2, 0x20, 2, 2}, {2, 1, 2, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(PurchaseFrame(c.side, c.value), c.purchaseFrame) << c.side << "/" << c.value;
         EXPECT_EQ(MovementFrame(c.side, c.value), c.movementFrame) << c.side << "/" << c.value;
@@ -60,9 +60,13 @@ TEST(SkirmishControlsTest, MovementClicksNeverShareAFrameAndSideTwoStaysWithItsP
         int side, frame, otherFrame, next;
     };
     const Case cases[] = {
-        {1, 0, 2, 1}, {1, 1, 2, 0}, {1, 1, 0, 2}, {1, 2, 0, 1},
+        {1, 0, 2, 1},
+        {1, 1, 2, 0},
+        {1, 1, 0, 2},
+        {1, 2, 0, 1},
         // Side 2's airship always flies by its computer pilot.
-        {2, 2, 1, 2}, {2, 0, 1, 2},
+        {2, 2, 1, 2},
+        {2, 0, 1, 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NextMovementFrame(c.side, c.frame, c.otherFrame), c.next)

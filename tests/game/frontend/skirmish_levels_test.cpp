@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include <boost/filesystem.hpp>
 
 #include "game/play/level_file.h"
 #include "platform/data_folder.h"

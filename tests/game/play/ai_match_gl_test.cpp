@@ -34,7 +34,8 @@ protected:
         PlayFixture::SetUp();
         orvel::Attributes& registry = orvel::GlobalProperties();
         registry.SetBool(PropertyKey("isSkirmishMode"), true);
-        registry.SetString(PropertyKey("levelPath"), "resources/Level" + std::to_string(GetParam()));
+        registry.SetString(PropertyKey("levelPath"),
+                           "resources/Level" + std::to_string(GetParam()));
         // Nobody is there to close a hint, and an open hint holds the game.
         SetTutorialDialogsEnabled(0);
     }
@@ -56,8 +57,8 @@ protected:
         if (!airship || !airship->IsAlive()) {
             return false;
         }
-        const auto* magnet =
-            static_cast<const MagnetComponent*>(airship->GetComponent(PropertyKey("MagnetComponent")));
+        const auto* magnet = static_cast<const MagnetComponent*>(
+            airship->GetComponent(PropertyKey("MagnetComponent")));
         return magnet != nullptr && !magnet->GetHeldBodies().empty();
     }
 };

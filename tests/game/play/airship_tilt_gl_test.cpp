@@ -37,7 +37,8 @@ protected:
         PlayFixture::SetUp();
         orvel::Attributes& registry = orvel::GlobalProperties();
         registry.SetBool(PropertyKey("isSkirmishMode"), true);
-        registry.SetString(PropertyKey("levelPath"), "resources/Level" + std::to_string(GetParam()));
+        registry.SetString(PropertyKey("levelPath"),
+                           "resources/Level" + std::to_string(GetParam()));
         SetTutorialDialogsEnabled(0);
         std::srand(1);
     }

@@ -7,8 +7,8 @@
 
 #include <GL/gl.h>
 
-#include "engine/physics/collision.h"
 #include "engine/core/key_codes.h"
+#include "engine/physics/collision.h"
 #include "game/play/play_field.h"
 #include "game/units/components/sprite_component.h"
 #include "tests/game/play/play_fixture.h"
@@ -126,7 +126,8 @@ protected:
         orvel::Attributes& registry = orvel::GlobalProperties();
         if (GetParam().mode == Mode::Skirmish) {
             registry.SetBool(PropertyKey("isSkirmishMode"), true);
-            registry.SetString(PropertyKey("levelPath"), "resources/Level" + std::to_string(GetParam().number));
+            registry.SetString(PropertyKey("levelPath"),
+                               "resources/Level" + std::to_string(GetParam().number));
         }
         registry.SetBool(PropertyKey("isTutorialLevel"), GetParam().mode == Mode::Tutorial);
         StartLevel();
@@ -149,7 +150,8 @@ TEST_P(CampaignLevelTest, LoadsWithFactoriesOnTheGroundAndPlays) {
         const orvel::Vector4 at = factory->GetPosition();
         const float x = at.x * WORLD_SCALE;
         EXPECT_NEAR(HalfHeight(*factory), 60.0f, 1.0f);
-        EXPECT_NEAR(at.y * WORLD_SCALE - HalfHeight(*factory), GroundAt(level, x), 1.0f) << "factory at x " << x;
+        EXPECT_NEAR(at.y * WORLD_SCALE - HalfHeight(*factory), GroundAt(level, x), 1.0f)
+            << "factory at x " << x;
     }
     ASSERT_TRUE(game->GetGoodAirship());
     EXPECT_NEAR(game->GetGoodAirship()->GetPosition().x * WORLD_SCALE, 560.0f, 0.5f);
@@ -180,8 +182,9 @@ TEST_P(CampaignLevelTest, TheAirshipFlownUpShowsBelowTheTopPanel) {
     ASSERT_TRUE(look && look->GetSprite());
     const auto climb = [this](int i) {
         ScriptedFrame frame;
-        frame.keys = game->GetTutorialDialog().IsShowing() && i % 2 == 0 ? std::set<int>{orvel::KEY_SLOT_ENTER}
-                                                                         : std::set<int>{orvel::KEY_SLOT_UP};
+        frame.keys = game->GetTutorialDialog().IsShowing() && i % 2 == 0
+                         ? std::set<int>{orvel::KEY_SLOT_ENTER}
+                         : std::set<int>{orvel::KEY_SLOT_UP};
         return frame;
     };
     const int STEP = 4;

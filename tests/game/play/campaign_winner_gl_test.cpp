@@ -24,7 +24,8 @@ protected:
         PlayFixture::SetUp();
         orvel::Attributes& registry = orvel::GlobalProperties();
         registry.SetBool(PropertyKey("isSkirmishMode"), true);
-        registry.SetString(PropertyKey("levelPath"), "resources/Level" + std::to_string(GetParam()));
+        registry.SetString(PropertyKey("levelPath"),
+                           "resources/Level" + std::to_string(GetParam()));
         // Nobody is there to close a hint, and an open hint holds the game.
         SetTutorialDialogsEnabled(0);
         std::srand(SEED);

@@ -46,8 +46,7 @@ protected:
     void Place(const char* type, float x) {
         const LevelFile& level = game->GetLevel();
         const size_t node = size_t(x) / size_t(level.nodeSpacing);
-        const float ground =
-            float(std::max(level.nodeHeights[node], level.nodeHeights[node + 1]));
+        const float ground = float(std::max(level.nodeHeights[node], level.nodeHeights[node + 1]));
         const ComponentBodyPtr unit = std::make_shared<ComponentBody>();
         unit->SpawnUnit(&World(), game->GetSpriteManager().get(), game->GetSoundManager().get(),
                         game->GetObjectProperties(), PropertyKey(type), TEAM_BAD);
@@ -85,8 +84,8 @@ TEST_P(DifficultyOpponentTest, OnlyAVeteransOpponentLiftsFlakTrucks) {
         ++matches;
         Run(1);
         ++frame;
-        const orvel::PropertiesPtr published = orvel::GlobalProperties().GetProperties(
-            PropertyKey("AI_COMPONENT_Capabilities"));
+        const orvel::PropertiesPtr published =
+            orvel::GlobalProperties().GetProperties(PropertyKey("AI_COMPONENT_Capabilities"));
         EXPECT_EQ(published->GetBool(PropertyKey("carryFlakTruckOffensively")), veteran);
         EXPECT_EQ(published->GetBool(PropertyKey("carryFlakTruckDefensively")), veteran);
         const auto* pilot = static_cast<const AIComponent*>(

@@ -191,7 +191,8 @@ TEST(LevelFileTest, UnplayableLevelsAreRefusedNamingFileAndKey) {
     const std::string good = LevelText::Factory("team_good", 200);
     const BrokenCase cases[] = {
         {"factory far away", "placedObjects",
-         "list struct placedObjects {\n" + good + ObjectAt("Static_Factory", "1e30", "1e30") + "}\n",
+         "list struct placedObjects {\n" + good + ObjectAt("Static_Factory", "1e30", "1e30") +
+             "}\n",
          "\"placedObjects\" entry 2: the object at (1e+30, 1e+30) lies outside the level, which "
          "runs from (0, 0) to (1200, 500)."},
         {"object left of the level", "placedObjects",
@@ -221,8 +222,8 @@ TEST(LevelFileTest, UnplayableLevelsAreRefusedNamingFileAndKey) {
     LevelText fine;
     fine.Set("nodeSpacing", "int nodeSpacing: 1\n")
         .Set("nodeHeights", Nodes(4001))
-        .Set("placedObjects", "list struct placedObjects {\n" + good +
-                                  LevelText::Factory("team_bad", 3900) + "}\n");
+        .Set("placedObjects",
+             "list struct placedObjects {\n" + good + LevelText::Factory("team_bad", 3900) + "}\n");
     EXPECT_EQ(ErrorOf(fine.Text()), "no error");
     EXPECT_EQ(ErrorOf(fine.Set("nodeHeights", Nodes(4002)).Text()),
               Expected("\"nodeHeights\" holds 4002 nodes; at a \"nodeSpacing\" of 1 a level uses "
@@ -234,9 +235,9 @@ TEST(LevelFileTest, AFileLargerThanAnyLevelIsRefused) {
     TempFolder folder;
     const std::string text = LevelText().Set("nodeHeights", Nodes(500000)).Text();
     ASSERT_GT(text.size(), MAX_LEVEL_FILE_BYTES);
-    EXPECT_EQ(ErrorOf(text), Expected("the file is larger than " +
-                                      std::to_string(MAX_LEVEL_FILE_BYTES) +
-                                      " bytes, more than any level needs."));
+    EXPECT_EQ(ErrorOf(text),
+              Expected("the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) +
+                       " bytes, more than any level needs."));
 }
 
 // The ground's nodes must end at the foreground's right end, or less than a

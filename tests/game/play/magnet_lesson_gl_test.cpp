@@ -84,8 +84,10 @@ protected:
         along = at.x - ship.x;
         down = (ship.y - GONDOLA_BOTTOM) - (at.y + SOLDIER_HALF_HEIGHT) - gap;
         ScriptedFrame frame;
-        for (int key : {Steer(along, v.x, HORIZONTAL_THRUST, 180.0f, orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_LEFT),
-                        Steer(-down, v.y, VERTICAL_THRUST, 90.0f, orvel::KEY_SLOT_UP, orvel::KEY_SLOT_DOWN)}) {
+        for (int key : {Steer(along, v.x, HORIZONTAL_THRUST, 180.0f, orvel::KEY_SLOT_RIGHT,
+                              orvel::KEY_SLOT_LEFT),
+                        Steer(-down, v.y, VERTICAL_THRUST, 90.0f, orvel::KEY_SLOT_UP,
+                              orvel::KEY_SLOT_DOWN)}) {
             if (key != 0) {
                 frame.keys.insert(key);
             }

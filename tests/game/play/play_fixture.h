@@ -53,10 +53,10 @@ protected:
     static void MarkCampaignHintsSeen(orvel::Properties& settings) {
         const orvel::PropertiesPtr flags =
             settings.GetStruct(PropertyKey("TUTORIAL_DIALOG_DialogPlayedFlags"));
-        for (const char* hint :
-             {"TUTORIAL_DIALOG_Welcome", "TUTORIAL_DIALOG_Objective", "TUTORIAL_DIALOG_MagnetBunker",
-              "TUTORIAL_DIALOG_FanBunker", "TUTORIAL_DIALOG_LongTimeToWin",
-              "TUTORIAL_DIALOG_Refuelling", "TUTORIAL_DIALOG_Refuelling2"}) {
+        for (const char* hint : {"TUTORIAL_DIALOG_Welcome", "TUTORIAL_DIALOG_Objective",
+                                 "TUTORIAL_DIALOG_MagnetBunker", "TUTORIAL_DIALOG_FanBunker",
+                                 "TUTORIAL_DIALOG_LongTimeToWin", "TUTORIAL_DIALOG_Refuelling",
+                                 "TUTORIAL_DIALOG_Refuelling2"}) {
             flags->SetInt(PropertyKey(hint), 1);
         }
     }

@@ -367,8 +367,7 @@ TEST(BomberInLevelZeroTest, EveryBalloonBombBoughtFromTheFactoryCarriesABombOfIt
         // The balloon lets the factory out high enough for its bomb to
         // clear the ground (a bomb that touches it goes off), and rises
         // with the bomb hanging under it.
-        EXPECT_LT(Distance(bomber.GetBomb()->GetPosition(), balloon->GetPosition()) * SCALE,
-                  36.0f);
+        EXPECT_LT(Distance(bomber.GetBomb()->GetPosition(), balloon->GetPosition()) * SCALE, 36.0f);
     }
     EXPECT_NE(BomberOf(*balloons[0]).GetBomb(), BomberOf(*balloons[1]).GetBomb());
 }

@@ -74,7 +74,8 @@ TEST(BreakableComponentTest, TheDeathMessageIsAnsweredAndBreaksTheUnit) {
         bool answered;
         const char* group;
     };
-    for (const Case& c : {Case{"Shed", true, "mg_broken_unit"}, Case{"Hut", false, "mg_no_collide"}}) {
+    for (const Case& c :
+         {Case{"Shed", true, "mg_broken_unit"}, Case{"Hut", false, "mg_no_collide"}}) {
         SCOPED_TRACE(c.name);
         UnitTestWorld level(OBJECTS);
         std::shared_ptr<ComponentBody> unit = level.Place(c.name, 1, 900.0f, 80.0f);

@@ -199,8 +199,8 @@ TEST_F(FactoryComponentTest, APurchaseTakesTheCostOrIsRefused) {
         bool bought;
     };
     const Case cases[] = {
-        {"affordable", 12, 0, true},  {"exactly affordable", 10, 0, true},
-        {"too dear", 9, 0, false},    {"an empty slot", 50, 5, false},
+        {"affordable", 12, 0, true},    {"exactly affordable", 10, 0, true},
+        {"too dear", 9, 0, false},      {"an empty slot", 50, 5, false},
         {"no such slot", 50, 8, false}, {"a negative slot", 50, -1, false},
     };
     for (const Case& c : cases) {

@@ -163,10 +163,8 @@ TEST_F(FixerComponentTest, ItStopsAndRepairsOnlyADamagedUnitOfItsSideAndOtherwis
         bool repairs;
     };
     const Case cases[] = {
-        {"nobody", 0, 0, false},
-        {"an unharmed friend", 1, 10, false},
-        {"a damaged enemy", -1, 6, false},
-        {"a dead friend", 1, 0, false},
+        {"nobody", 0, 0, false},           {"an unharmed friend", 1, 10, false},
+        {"a damaged enemy", -1, 6, false}, {"a dead friend", 1, 0, false},
         {"a damaged friend", 1, 6, true},
     };
     for (const Case& c : cases) {
@@ -233,7 +231,8 @@ TEST_F(FixerComponentTest, ACloneHasItsOwnSensorAndStockAndSpendingItLeavesThePr
     EXPECT_EQ(copy.GetSensor()->GetMaterialGroup(), PropertyKey("mg_all_unit_sensor"));
 
     mender->SendMessage(MESSAGE_REMOVE);
-    clone->SetPosition(orvel::Vector4(1500.0f / UnitTestWorld::SCALE, 75.0f / UnitTestWorld::SCALE, 0.0f));
+    clone->SetPosition(
+        orvel::Vector4(1500.0f / UnitTestWorld::SCALE, 75.0f / UnitTestWorld::SCALE, 0.0f));
     level.World().AddBody(clone);
     level.Place("Patient", 1, 1530.0f, 75.0f)->SetHitPoints(1);
     level.RunSeconds(1.1f);
@@ -281,10 +280,11 @@ TEST_F(FixerComponentTest, ADefinitionMissingAKeyFailsNamingIt) {
                 entry += std::string(lines[i]) + "\n";
             }
         }
-        UnitTestWorld broken("struct Broken\n{\nlist struct Geometry\n{\n{\nstring type: \"BOX\"\n"
-                             "point extent: 10, 10\n}\n}\nlist struct Components\n{\n{\n"
-                             "string componentName: \"Fixer\"\n" +
-                             entry + "}\n}\n}\n");
+        UnitTestWorld broken(
+            "struct Broken\n{\nlist struct Geometry\n{\n{\nstring type: \"BOX\"\n"
+            "point extent: 10, 10\n}\n}\nlist struct Components\n{\n{\n"
+            "string componentName: \"Fixer\"\n" +
+            entry + "}\n}\n}\n");
         try {
             broken.Make("Broken", 0);
             ADD_FAILURE() << "loaded";

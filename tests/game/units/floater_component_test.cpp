@@ -37,7 +37,8 @@ std::string Floater(const char* name, const char* floaterKeys) {
 	{
 		{
 			string componentName: "Floater"
-)" + floaterKeys + R"(
+)" + floaterKeys +
+           R"(
 		}
 	}
 }
@@ -195,11 +196,8 @@ TEST_F(FloaterComponentTest, DiesOnWhatItsDefinitionMakesLethal) {
         bool dies;
     };
     const Case cases[] = {
-        {"Mine", nullptr, 0, true},
-        {"Balloon", nullptr, 0, false},
-        {"Bomb", "Wall", -1, true},
-        {"Bomb", "Wall", 1, false},
-        {"Balloon", "Wall", -1, false},
+        {"Mine", nullptr, 0, true}, {"Balloon", nullptr, 0, false}, {"Bomb", "Wall", -1, true},
+        {"Bomb", "Wall", 1, false}, {"Balloon", "Wall", -1, false},
     };
     for (const Case& c : cases) {
         const std::string where =

@@ -105,7 +105,8 @@ std::string Flyer(const char* name, const char* gotoKeys, bool magnet) {
 	{
 		{
 			string componentName: "Goto"
-)" + gotoKeys + CONTEXTS + R"(
+)" + gotoKeys + CONTEXTS +
+                       R"(
 		}
 		{
 			string componentName: "Probe"
@@ -162,12 +163,14 @@ const char* const STRONG = R"(
 
 const std::string OBJECTS =
     Flyer("Flyer", STRONG, false) + Flyer("Idle", "", false) +
-    Flyer("Weak", "\t\t\tfloat verticalThrust: 3\n\t\t\tfloat horizontalThrust: 40\n"
-                  "\t\t\tfloat maxVerticalVelocity: 3\n\t\t\tfloat maxHorizontalVelocity: 4\n",
+    Flyer("Weak",
+          "\t\t\tfloat verticalThrust: 3\n\t\t\tfloat horizontalThrust: 40\n"
+          "\t\t\tfloat maxVerticalVelocity: 3\n\t\t\tfloat maxHorizontalVelocity: 4\n",
           true) +
-    Flyer("Guzzler", "\t\t\tfloat verticalThrust: 20\n\t\t\tfloat horizontalThrust: 40\n"
-                     "\t\t\tfloat maxVerticalVelocity: 3\n\t\t\tfloat maxHorizontalVelocity: 4\n"
-                     "\t\t\tfloat litresPerSecond: 81\n",
+    Flyer("Guzzler",
+          "\t\t\tfloat verticalThrust: 20\n\t\t\tfloat horizontalThrust: 40\n"
+          "\t\t\tfloat maxVerticalVelocity: 3\n\t\t\tfloat maxHorizontalVelocity: 4\n"
+          "\t\t\tfloat litresPerSecond: 81\n",
           false) +
     Ground("Tank", 3.0f) + Ground("Crate", 1.0f);
 

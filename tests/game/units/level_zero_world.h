@@ -69,7 +69,8 @@ public:
     // A unit of the game spawned for the team and left out of the world.
     std::shared_ptr<ComponentBody> Make(const std::string& name, int team) {
         auto unit = std::make_shared<ComponentBody>();
-        unit->SpawnUnit(world.get(), nullptr, nullptr, definitions, PropertyKey::Intern(name), team);
+        unit->SpawnUnit(world.get(), nullptr, nullptr, definitions, PropertyKey::Intern(name),
+                        team);
         return unit;
     }
 

@@ -33,7 +33,8 @@ std::string Crane(const char* name, const char* extraKeys) {
 	{
 		{
 			string componentName: "Magnet"
-)" + extraKeys + R"(
+)" + extraKeys +
+           R"(
 			struct ContactSensor
 			{
 				string contactMaterialGroupName: "mg_unit_sensor"
@@ -85,8 +86,9 @@ std::string Cargo(const char* name, float mass) {
 }
 
 const std::string OBJECTS =
-    Crane("Crane", "\t\t\tfloat attractForce: 8\n\t\t\tint maxStack: 2\n"
-                   "\t\t\tlist string unitTypesDeflected\n\t\t\t{\n\t\t\t\t\"Barrel\"\n\t\t\t}\n") +
+    Crane("Crane",
+          "\t\t\tfloat attractForce: 8\n\t\t\tint maxStack: 2\n"
+          "\t\t\tlist string unitTypesDeflected\n\t\t\t{\n\t\t\t\t\"Barrel\"\n\t\t\t}\n") +
     Crane("BareCrane", "") + Crane("NoCrane", "\t\t\tint maxStack: 0\n") +
     Crane("NegativeCrane", "\t\t\tint maxStack: -1\n") + Cargo("Crate", 1.0f) +
     Cargo("Heavy", 3.0f) + Cargo("Barrel", 1.0f);
@@ -145,8 +147,8 @@ TEST_F(MagnetComponentTest, TakesUpToItsStack) {
         const char* crane;
         size_t held;
     };
-    for (const Case& c : {Case{"NoCrane", 0}, Case{"NegativeCrane", 0}, Case{"Crane", 2},
-                          Case{"BareCrane", 3}}) {
+    for (const Case& c :
+         {Case{"NoCrane", 0}, Case{"NegativeCrane", 0}, Case{"Crane", 2}, Case{"BareCrane", 3}}) {
         SCOPED_TRACE(c.crane);
         MagnetComponent& magnet = Hang(c.crane);
         for (float x : {560.0f, 600.0f, 640.0f}) {

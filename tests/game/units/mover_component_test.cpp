@@ -27,18 +27,21 @@ std::string Unit(const char* name, const char* box, const char* unitKeys, const 
 	{
 		{
 			string type: "BOX"
-			point extent: )" + box + R"(
+			point extent: )" +
+           box + R"(
 		}
 	}
 	int hitPoints: 3
 	bool appliesGravity: true
-)" + unitKeys + R"(
+)" + unitKeys +
+           R"(
 	string teamName: "team_good"
 	list struct Components
 	{
 		{
 			string componentName: "Mover"
-)" + moverKeys + R"(
+)" + moverKeys +
+           R"(
 		}
 		{
 			string componentName: "Probe"
@@ -254,8 +257,7 @@ TEST_F(MoverComponentTest, DiesUpsideDownButNotOnItsSide) {
 
 TEST_F(MoverComponentTest, AChangedCloneLeavesItsPrototype) {
     auto prototype = level.Make("Walker", 1);
-    const auto& original =
-        *static_cast<MoverComponent*>(prototype->GetComponent("MoverComponent"));
+    const auto& original = *static_cast<MoverComponent*>(prototype->GetComponent("MoverComponent"));
     auto clone = std::make_shared<ComponentBody>();
     clone->CopyFrom(*prototype);
     const auto& copy = *static_cast<MoverComponent*>(clone->GetComponent("MoverComponent"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const BUYABLE[] = {"Infantry", "Engineer", "Tank", "FlakTruck",
+const char* const BUYABLE[] = {"Infantry",    "Engineer", "Tank",  "FlakTruck",
                                "BalloonBomb", "AutoGyro", "Buster"};
 const char* const AIRSHIPS[] = {"GoodAirShip", "GoodAirShip_AI", "BadAirShip"};
 

@@ -157,7 +157,8 @@ TEST(PusherComponentTest, ThePushGrowsWithMassAndFadesWithDistanceToNothingAtThe
         SCOPED_TRACE(c.what);
         UnitTestWorld level(OBJECTS);
         level.Place(c.pusher, 1, 1000.0f, 900.0f);
-        std::shared_ptr<ComponentBody> body = level.Place(c.body, -1, 1000.0f + c.dx, 900.0f + c.dy);
+        std::shared_ptr<ComponentBody> body =
+            level.Place(c.body, -1, 1000.0f + c.dx, 900.0f + c.dy);
         level.RunSeconds(orvel::Mechanica::kStep);
         EXPECT_NEAR(body->GetForce().x, c.forceX, 1e-3f);
         EXPECT_NEAR(body->GetForce().y, c.forceY, 1e-3f);

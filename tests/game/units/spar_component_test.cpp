@@ -182,8 +182,10 @@ TEST_F(SparComponentTest, MessagesGoOnToTheSparExceptFallingToDeathAndTheAnimati
         bool answer;
     };
     const Case cases[] = {
-        {MESSAGE_FALL_TO_DEATH, false, true}, {MESSAGE_PAUSE_ANIMATION, false, true},
-        {MESSAGE_RESUME_ANIMATION, false, true}, {MESSAGE_SIGNAL, true, true},
+        {MESSAGE_FALL_TO_DEATH, false, true},
+        {MESSAGE_PAUSE_ANIMATION, false, true},
+        {MESSAGE_RESUME_ANIMATION, false, true},
+        {MESSAGE_SIGNAL, true, true},
         {MESSAGE_IDLE, true, false},
     };
     for (const Case& c : cases) {

@@ -53,7 +53,8 @@ std::string Emitter(const std::string& name, const std::string& unitKeys) {
 		}
 	}
 	string teamName: "team_good"
-)" + unitKeys + R"(
+)" + unitKeys +
+           R"(
 	list struct Components
 	{
 		{
@@ -246,10 +247,10 @@ TEST_F(SteamEmitterComponentTest, ACloneTakesTheSettingsAndDisarmingItLeavesTheP
 TEST_F(SteamEmitterComponentTest, ADefinitionMissingARequiredKeyFailsNamingIt) {
     const char* const keys[] = {"shotCreationPoint", "timeBetweenShots", "lightSteamObjectName",
                                 "mediumSteamObjectName", "darkSteamObjectName"};
-    const char* const lines[] = {
-        "point shotCreationPoint: 0, 10", "float timeBetweenShots: 1",
-        "string lightSteamObjectName: \"Light\"", "string mediumSteamObjectName: \"Medium\"",
-        "string darkSteamObjectName: \"Dark\""};
+    const char* const lines[] = {"point shotCreationPoint: 0, 10", "float timeBetweenShots: 1",
+                                 "string lightSteamObjectName: \"Light\"",
+                                 "string mediumSteamObjectName: \"Medium\"",
+                                 "string darkSteamObjectName: \"Dark\""};
     for (int missing = 0; missing < 5; ++missing) {
         SCOPED_TRACE(keys[missing]);
         std::string entry;
@@ -258,10 +259,11 @@ TEST_F(SteamEmitterComponentTest, ADefinitionMissingARequiredKeyFailsNamingIt) {
                 entry += std::string(lines[i]) + "\n";
             }
         }
-        UnitTestWorld broken("struct Broken\n{\nlist struct Geometry\n{\n{\nstring type: \"BOX\"\n"
-                             "point extent: 10, 10\n}\n}\nlist struct Components\n{\n{\n"
-                             "string componentName: \"SteamEmitter\"\n" +
-                             entry + "}\n}\n}\n");
+        UnitTestWorld broken(
+            "struct Broken\n{\nlist struct Geometry\n{\n{\nstring type: \"BOX\"\n"
+            "point extent: 10, 10\n}\n}\nlist struct Components\n{\n{\n"
+            "string componentName: \"SteamEmitter\"\n" +
+            entry + "}\n}\n}\n");
         try {
             broken.Make("Broken", 0);
             ADD_FAILURE() << "loaded";

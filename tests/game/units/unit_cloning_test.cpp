@@ -151,7 +151,8 @@ TEST_F(UnitCloningTest, ChangingACloneLeavesItsPrototypeAsItWas) {
 
 TEST_F(UnitCloningTest, AClonedFactoryCopiesItsParametersButNotItsProductsOrQueue) {
     std::shared_ptr<ComponentBody> prototypeUnit = level.Make("Depot", 0);
-    auto* prototype = static_cast<FactoryComponent*>(prototypeUnit->GetComponent("FactoryComponent"));
+    auto* prototype =
+        static_cast<FactoryComponent*>(prototypeUnit->GetComponent("FactoryComponent"));
     prototype->SetDollars(40);
     prototype->SetHoldPosition(orvel::Vector4(-25.0f, 5.0f, 0.0f));
     prototype->HoldBody(0, level.Make("Walker", 0), true);

@@ -141,7 +141,8 @@ TEST_F(UnitDefinitionTest, ABadDefinitionThrowsANamedErrorAndNothingEntersTheWor
         std::string text;
         std::string message;
     };
-    const std::string exceptionTail = "\n ...while loading an object.\nObject:Bad\nIn file: objectFile?";
+    const std::string exceptionTail =
+        "\n ...while loading an object.\nObject:Bad\nIn file: objectFile?";
     const Case cases[] = {
         {"no Components", CrateWith("", ""),
          "A value could not be found...\nString:Components" + exceptionTail},
@@ -195,8 +196,9 @@ TEST_F(UnitDefinitionTest, ABadDefinitionThrowsANamedErrorAndNothingEntersTheWor
 
 TEST_F(UnitDefinitionTest, AFailedComponentLoadLeavesNoComponentsBehind) {
     UnitTestWorld level(CrateWith(
-        "", "\tlist struct Components\n\t{\n\t\t{\n\t\t\tstring componentName: \"Probe\"\n\t\t}\n"
-            "\t\t{\n\t\t\tstring componentName: \"Nonesuch\"\n\t\t}\n\t}\n"));
+        "",
+        "\tlist struct Components\n\t{\n\t\t{\n\t\t\tstring componentName: \"Probe\"\n\t\t}\n"
+        "\t\t{\n\t\t\tstring componentName: \"Nonesuch\"\n\t\t}\n\t}\n"));
     auto unit = std::make_shared<ComponentBody>();
     EXPECT_THROW(unit->SpawnUnit(level.world.get(), nullptr, nullptr, level.definitions, "Bad", 0),
                  orvel::Exception);

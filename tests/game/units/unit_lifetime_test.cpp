@@ -202,7 +202,10 @@ struct Pair {
 
 const Pair PAIRS[] = {
     {"a walker on a slab", {"Slab", 600.0f, 70.0f}, {"Walker", 600.0f, 92.0f}, 0, true},
-    {"a crane holding a crate", {"Crate", 600.0f, 71.0f}, {"Crane", 600.0f, 100.0f}, MESSAGE_FIRE,
+    {"a crane holding a crate",
+     {"Crate", 600.0f, 71.0f},
+     {"Crane", 600.0f, 100.0f},
+     MESSAGE_FIRE,
      false},
     {"a buster at a bunker", {"Buster", 955.0f, 76.0f}, {"Pillbox", 1000.0f, 84.0f}, 0, false},
 };

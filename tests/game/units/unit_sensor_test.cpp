@@ -40,8 +40,10 @@ std::string Walker(const char* name, const char* part, const char* partKeys) {
 			string moveOnContactWithMG: "mg_terrain"
 		}
 		{
-			string componentName: ")" + part + R"("
-)" + partKeys + R"(
+			string componentName: ")" +
+           part + R"("
+)" + partKeys +
+           R"(
 			list struct Geometry
 			{
 				{

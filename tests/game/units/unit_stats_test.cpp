@@ -21,9 +21,9 @@ TEST(UnitStatsTest, CountsLandInTheSlotOfTheirKindTypeAndSide) {
         int slot;
     };
     const Case cases[] = {
-        {0, "Infantry", 1, 0},       {1, "Infantry", 1, 1},      {0, "Infantry", -1, 2},
-        {1, "Infantry", -1, 3},      {0, "GoodAirShip", 1, 4},   {0, "BadAirShip", -1, 6},
-        {1, "GoodAirShip_AI", 1, 5}, {0, "Infantry", 0, -1},     {0, "Magnet", 1, -1},
+        {0, "Infantry", 1, 0},       {1, "Infantry", 1, 1},    {0, "Infantry", -1, 2},
+        {1, "Infantry", -1, 3},      {0, "GoodAirShip", 1, 4}, {0, "BadAirShip", -1, 6},
+        {1, "GoodAirShip_AI", 1, 5}, {0, "Infantry", 0, -1},   {0, "Magnet", 1, -1},
         {2, "Infantry", 1, -1},
     };
     for (const Case& c : cases) {
