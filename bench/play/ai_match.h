@@ -1,9 +1,6 @@
 #pragma once
 
-#include <memory>
 #include <string>
-
-#include "engine/core/input.h"
 
 // The computer against itself on one level: both airships flown and both
 // sides bought for by the computer (a skirmish with no control flags),
@@ -12,18 +9,11 @@
 
 const float MATCH_FRAME = 1.0f / 60.0f;
 
-// Opens the 800x600 OpenGL window the in-game state draws into; false
-// without a display.
-bool OpenMatchDisplay();
-
 // Sets the registry as the skirmish setup leaves it with both sides left to
-// the computer, for the level in `folder` (e.g. "resources/Level0"), with the
-// settings, the game's sounds on a silent backend and the object definitions. Run from the
-// repository root.
+// the computer, for the level in `folder` (e.g. "resources/Level0"), on top of
+// the benchmarks' registry with the game's samples. Run from the repository
+// root.
 void PrepareMatchRegistry(const std::string& folder);
-
-// An input source that never presses anything.
-std::shared_ptr<orvel::InputSource> MatchInput();
 
 // How a match ended: +1 side 1 won, -1 side 2 won, 0 undecided at the limit.
 struct MatchResult {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "bench/play/ai_match.h"
+#include "bench/play/bench_setup.h"
 #include "engine/core/exception.h"
 
 namespace {
@@ -22,7 +23,7 @@ const int MATCH_LIMIT_MINUTES = 30;
 
 int main(int argc, char** argv) {
     const int minutes = argc > 1 ? std::atoi(argv[1]) : 10;
-    if (!OpenMatchDisplay()) {
+    if (!OpenBenchDisplay()) {
         std::fprintf(stderr, "ai_match_soak: no OpenGL display (run under xvfb-run)\n");
         return 1;
     }

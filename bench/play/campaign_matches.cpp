@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/play/ai_match.h"
+#include "bench/play/bench_setup.h"
 #include "engine/core/exception.h"
 
 namespace {
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: campaign_matches [--seed N] [limit minutes] [level ...]\n");
         return 2;
     }
-    if (!OpenMatchDisplay()) {
+    if (!OpenBenchDisplay()) {
         std::fprintf(stderr, "campaign_matches: no OpenGL display (run under xvfb-run)\n");
         return 1;
     }

@@ -10,7 +10,6 @@
 //   level_load_bench campaign|lesson <level number> <loads>
 // bench/play/load_times.py runs it for every level.
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,18 +18,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <alleggl.h>
-#include <allegro.h>
 
-#include "app/settings.h"
+#include "bench/play/bench_setup.h"
 #include "engine/core/attributes.h"
 #include "engine/core/input.h"
-#include "engine/core/property_file.h"
-#include "engine/resources/resource.h"
-#include "engine/sound/fake_voice_backend.h"
-#include "engine/sound/sound_manager.h"
 #include "game/play/mechanica_state.h"
 #include "game/play/tutorial_component.h"
 
@@ -38,49 +31,13 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 
-class QuietInput : public orvel::InputSource {
-public:
-    void ReadKeys(std::vector<uint8_t>&) override {}
-    void ReadMouse(int& x, int& y, int& buttons) override { x = y = buttons = 0; }
-    void ReadMickeys(int& x, int& y) override { x = y = 0; }
-    std::vector<orvel::JoystickReading> ReadJoysticks() override { return {}; }
-};
-
-bool OpenDisplay() {
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) != 0 || install_allegro_gl() != 0) {
-        return false;
-    }
-    allegro_gl_clear_settings();
-    allegro_gl_set(AGL_COLOR_DEPTH, 32);
-    allegro_gl_set(AGL_DOUBLEBUFFER, 1);
-    allegro_gl_set(AGL_WINDOWED, TRUE);
-    allegro_gl_set(AGL_RENDERMETHOD, 1);
-    allegro_gl_set(AGL_REQUIRE, AGL_COLOR_DEPTH | AGL_DOUBLEBUFFER);
-    allegro_gl_set(AGL_SUGGEST, AGL_WINDOWED | AGL_RENDERMETHOD);
-    set_color_depth(32);
-    return set_gfx_mode(GFX_OPENGL_WINDOWED, 800, 600, 0, 0) == 0;
-}
-
 // The registry as the program's start-up and the screens before a level
 // leave it: the datafile set, the samples loaded, the objects' properties read.
 void PrepareRegistry(bool lesson, int level) {
-    setenv("XDG_CONFIG_HOME", "/tmp", 0);
-#ifdef GEARHAVEN_BUILT_DATAFILE
-    orvel::SetDatafilePath(GEARHAVEN_BUILT_DATAFILE);
-#endif
+    PrepareBenchRegistry(BenchSamples::Game);
     orvel::Attributes& registry = orvel::GlobalProperties();
-    const orvel::PropertiesPtr settings = std::make_shared<orvel::Properties>();
-    FillSettingsDefaults(*settings);
-    registry[PropertyKey("TARNMOORE_Settings")] = settings;
-    const auto sounds =
-        std::make_shared<orvel::SoundManager>(64, std::make_shared<orvel::FakeVoiceBackend>());
-    sounds->LoadSoundList("resources/sounds/sounds.txt");
-    registry[PropertyKey("qSoundManager")] = sounds;
-    registry[PropertyKey("qObjectProperties")] =
-        orvel::LoadPropertyFile("resources/objectfile1.txt");
     registry.SetInt(PropertyKey("TARNMOORE_CurrentLevel"), level);
     registry.SetBool(PropertyKey("isTutorialLevel"), lesson);
-    registry.SetInt(PropertyKey("difficulty"), 1);
     RegisterTutorialComponent();
 }
 
@@ -108,7 +65,7 @@ double CpuMilliseconds(std::clock_t from, std::clock_t to) {
 }
 
 void LoadOnce(int load) {
-    orvel::Input input(std::make_shared<QuietInput>());
+    orvel::Input input(QuietInput());
     ResetPeakResident();
     const Clock::time_point start = Clock::now();
     const std::clock_t startCpu = std::clock();
@@ -136,7 +93,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: level_load_bench campaign|lesson <level number> <loads>\n");
         return 2;
     }
-    if (!OpenDisplay()) {
+    if (!OpenBenchDisplay()) {
         std::fprintf(stderr, "level_load_bench: no OpenGL display (run under xvfb-run)\n");
         return 1;
     }

@@ -16,6 +16,7 @@
 
 #include "app/screen_projection.h"
 #include "bench/play/ai_match.h"
+#include "bench/play/bench_setup.h"
 #include "engine/core/exception.h"
 #include "game/play/mechanica_state.h"
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: level_screenshot level seconds out.ppm\n");
         return 2;
     }
-    if (!OpenMatchDisplay()) {
+    if (!OpenBenchDisplay()) {
         std::fprintf(stderr, "level_screenshot: no OpenGL display (run under xvfb-run)\n");
         return 1;
     }
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
         SetProgramGlState();
         PrepareMatchRegistry(std::string("resources/Level") + argv[1]);
         auto game = std::make_shared<MechanicaState>(PropertyKey("TARNMOORE_STATE_Mechanica"));
-        orvel::Input input(MatchInput());
+        orvel::Input input(QuietInput());
         const long frames = long(std::atof(argv[2]) / MATCH_FRAME);
         for (long frame = 0; frame < frames && game->GetOutcome() == 0; ++frame) {
             input.Poll();
