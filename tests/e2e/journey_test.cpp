@@ -233,19 +233,23 @@ protected:
     // together with one of its own pointer moves can land elsewhere, so the
     // pointer goes again until the button shows the mouse over it: lighter
     // at (checkX, checkY), a spot of the button clear of the pointer, than in
-    // `idle`. A click that a program slowed to a few pictures a second
-    // missed changes nothing on the screen, and is given again while the
-    // button still shows the mouse over it; once it no longer does, the
-    // screen is on its way elsewhere.
+    // `idle`. A program slowed to a few pictures a second draws the light
+    // late, so it is waited for. A click that such a program missed changes
+    // nothing on the screen, and is given again while the button still
+    // shows the mouse over it; once it no longer does, the screen is on its
+    // way elsewhere.
     bool Click(Desktop& desktop, Window window, int x, int y, int checkX, int checkY,
                const Screenshot& idle) {
+        const auto lit = [&](const Screenshot& s) {
+            return !s.Empty() && s.At(checkX, checkY)[0] > idle.At(checkX, checkY)[0] + 12;
+        };
         bool clicked = false;
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (!PointAt(window, x, y)) {
                 return false;
             }
-            const Screenshot over = desktop.Capture(window);
-            if (over.Empty() || over.At(checkX, checkY)[0] <= idle.At(checkX, checkY)[0] + 12) {
+            const Screenshot over = WaitForPicture(desktop, window, lit);
+            if (over.Empty()) {
                 if (clicked) {
                     return true;
                 }
@@ -268,18 +272,28 @@ protected:
         return false;
     }
 
-    // Whether the window changes from `before` within CLICK_EFFECT_TIMEOUT,
-    // by as little as a switch's knob.
-    bool WaitForChange(Desktop& desktop, Window window, const Screenshot& before) {
+    // The first picture within CLICK_EFFECT_TIMEOUT that passes `check`; an
+    // empty one when none does.
+    Screenshot WaitForPicture(Desktop& desktop, Window window, const ScreenCheck& check) {
         const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
         while (std::chrono::steady_clock::now() < deadline) {
             const Screenshot now = desktop.Capture(window);
-            if (!now.Empty() && ChangedShare(before, now) > CLICK_CHANGE_SHARE) {
-                return true;
+            if (check(now)) {
+                return now;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return false;
+        return Screenshot();
+    }
+
+    // Whether the window changes from `before` within CLICK_EFFECT_TIMEOUT
+    // by more than `share` of its pixels; the least share is a switch's
+    // knob moving.
+    bool WaitForChange(Desktop& desktop, Window window, const Screenshot& before,
+                       double share = CLICK_CHANGE_SHARE) {
+        return !WaitForPicture(desktop, window, [&](const Screenshot& now) {
+                    return !now.Empty() && ChangedShare(before, now) > share;
+                }).Empty();
     }
 
     // A click at (x, y), again until the window shows its effect: a click
@@ -345,14 +359,24 @@ protected:
         return Screenshot();
     }
 
-    // Press, once the screen's transition in is surely over: a screen takes
-    // no key while it fades or slides in, and its last frames of a fade
-    // already pass the checks. The window standing still is not enough: a
-    // screen coming in is handed the keys during its transition, so a key
-    // pressed as soon as the screen before it stood still counted on both.
-    bool PressOnceStill(const std::string& key) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return Press(key);
+    // Presses `key` on the screen that `shown` shows, again until the window
+    // leaves that picture by more than `share`. A menu screen ignores keys
+    // while its transition in runs, and the last frames of a fade already
+    // look like the screen itself, so a key pressed on them is lost; a
+    // screen that takes a key starts its own transition at once, so a
+    // picture still unchanged a while after the key means the key was lost.
+    bool PressToLeave(Desktop& desktop, Window window, const std::string& key,
+                      const Screenshot& shown, double share = 0.03) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (!Press(key)) {
+                return false;
+            }
+            if (WaitForChange(desktop, window, shown, share)) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << key << " never moved the window on";
+        return false;
     }
 
     // The program's window, given the keyboard: without a window manager
@@ -403,7 +427,7 @@ protected:
     // shows.
     Screenshot PauseLevel(Desktop& desktop, Window window, const std::string& name) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!PressOnceStill("Escape")) {
+            if (!Press("Escape")) {
                 return Screenshot();
             }
             bool passedBefore = false;
@@ -448,7 +472,7 @@ protected:
                     return Screenshot();
                 }
             }
-            if (!PressOnceStill("F1")) {
+            if (!Press("F1")) {
                 return Screenshot();
             }
             bool passedBefore = false;
@@ -524,7 +548,7 @@ TEST_F(JourneyTest, HelpPageAndQuit) {
     });
     ASSERT_FALSE(help.Empty());
 
-    ASSERT_TRUE(Press("Left"));
+    ASSERT_TRUE(PressToLeave(desktop, window, "Left", help));
     const Screenshot again = WaitForScreen(desktop, run, window, "8_main_menu", ShowsMainMenu);
     ASSERT_FALSE(again.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 515, 290, 524, again));  // "Quit"
@@ -571,9 +595,10 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_NE(window, Window(None));
 
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "01_splash", ShowsSplash).Empty());
-    ASSERT_FALSE(
-        WaitForScreen(desktop, run, window, "02_second_splash", ShowsSecondSplash).Empty());
-    ASSERT_TRUE(PressOnceStill("space"));
+    const Screenshot story =
+        WaitForScreen(desktop, run, window, "02_second_splash", ShowsSecondSplash);
+    ASSERT_FALSE(story.Empty());
+    ASSERT_TRUE(PressToLeave(desktop, window, "space", story));
     const Screenshot menu = WaitForScreen(desktop, run, window, "03_main_menu", ShowsMainMenu);
     ASSERT_FALSE(menu.Empty());
 
@@ -592,8 +617,9 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);
         ASSERT_TRUE(Click(desktop, window, 185, page.y, 290, page.y + 9, menu));
-        ASSERT_FALSE(WaitForScreen(desktop, run, window, page.name, page.check).Empty());
-        ASSERT_TRUE(PressOnceStill(page.key));
+        const Screenshot shown = WaitForScreen(desktop, run, window, page.name, page.check);
+        ASSERT_FALSE(shown.Empty());
+        ASSERT_TRUE(PressToLeave(desktop, window, page.key, shown));
         ASSERT_FALSE(
             WaitForScreen(desktop, run, window, std::string(page.name) + "_back", ShowsMainMenu)
                 .Empty());
@@ -602,10 +628,12 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     // The map; Enter takes the newest level, the fourth, whose place on the
     // map is a story picture before the level.
     ASSERT_TRUE(Click(desktop, window, 185, 191, 290, 200, menu));
-    ASSERT_FALSE(WaitForScreen(desktop, run, window, "08_map", ShowsMap).Empty());
-    ASSERT_TRUE(PressOnceStill("Return"));
-    ASSERT_FALSE(WaitForScreen(desktop, run, window, "09_cutscene", ShowsCutscene).Empty());
-    ASSERT_TRUE(PressOnceStill("Right"));
+    const Screenshot map = WaitForScreen(desktop, run, window, "08_map", ShowsMap);
+    ASSERT_FALSE(map.Empty());
+    ASSERT_TRUE(PressToLeave(desktop, window, "Return", map));
+    const Screenshot cutscene = WaitForScreen(desktop, run, window, "09_cutscene", ShowsCutscene);
+    ASSERT_FALSE(cutscene.Empty());
+    ASSERT_TRUE(PressToLeave(desktop, window, "Right", cutscene));
     const Screenshot loading =
         WaitForScreen(desktop, run, window, "10_loading", ShowsDifficultyChoice);
     ASSERT_FALSE(loading.Empty());
@@ -630,7 +658,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
                 return ShowsHelpPage(s) && (before.Empty() || ChangedShare(before, s) > 0.03);
             });
         ASSERT_FALSE(previous.Empty());
-        ASSERT_TRUE(PressOnceStill("Right"));
+        ASSERT_TRUE(PressToLeave(desktop, window, "Right", previous));
     }
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "13_level_again", inLevel).Empty());
 
@@ -641,8 +669,10 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     const Screenshot paused = PauseLevel(desktop, window, "14_paused");
     ASSERT_FALSE(paused.Empty());
     ASSERT_TRUE(Click(desktop, window, 310, 487, 250, 495, paused));  // "Help"
-    ASSERT_FALSE(WaitForScreen(desktop, run, window, "15_help_from_pause", ShowsHelpPage).Empty());
-    ASSERT_TRUE(PressOnceStill("Escape"));
+    const Screenshot helpFromPause =
+        WaitForScreen(desktop, run, window, "15_help_from_pause", ShowsHelpPage);
+    ASSERT_FALSE(helpFromPause.Empty());
+    ASSERT_TRUE(PressToLeave(desktop, window, "Escape", helpFromPause));
     const Screenshot pausedAgain =
         WaitForScreen(desktop, run, window, "16_paused_again", ShowsPauseMenu);
     ASSERT_FALSE(pausedAgain.Empty());
@@ -660,8 +690,9 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     // The pause menu's Quit leaves the level for the map; Escape returns to
     // the menu.
     ASSERT_TRUE(Click(desktop, window, 490, 487, 430, 495, pausedAgain));  // "Quit"
-    ASSERT_FALSE(WaitForScreen(desktop, run, window, "17_map_again", ShowsMap).Empty());
-    ASSERT_TRUE(PressOnceStill("Escape"));
+    const Screenshot mapAgain = WaitForScreen(desktop, run, window, "17_map_again", ShowsMap);
+    ASSERT_FALSE(mapAgain.Empty());
+    ASSERT_TRUE(PressToLeave(desktop, window, "Escape", mapAgain));
     const Screenshot menuAgain = WaitForScreen(desktop, run, window, "18_main_menu", ShowsMainMenu);
     ASSERT_FALSE(menuAgain.Empty());
 
@@ -700,10 +731,11 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(filled.Empty());
     filled.Write(shots / "22_statistics_filled.ppm");
     ASSERT_TRUE(ShowsStatistics(filled));
-    ASSERT_TRUE(PressOnceStill("Return"));
-    ASSERT_FALSE(
-        WaitForScreen(desktop, run, window, "23_skirmish_setup_again", ShowsSkirmishSetup).Empty());
-    ASSERT_TRUE(PressOnceStill("Escape"));
+    ASSERT_TRUE(PressToLeave(desktop, window, "Return", filled));
+    const Screenshot setupAgain =
+        WaitForScreen(desktop, run, window, "23_skirmish_setup_again", ShowsSkirmishSetup);
+    ASSERT_FALSE(setupAgain.Empty());
+    ASSERT_TRUE(PressToLeave(desktop, window, "Escape", setupAgain));
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "24_main_menu", ShowsMainMenu).Empty());
 
     desktop.SendClose(window);
@@ -770,8 +802,10 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
     const Screenshot paused = PauseLevel(desktop, window, "s6_paused");
     ASSERT_FALSE(paused.Empty());
     ASSERT_TRUE(Click(desktop, window, 490, 487, 430, 495, paused));  // "Quit"
-    ASSERT_FALSE(WaitForScreen(desktop, run, window, "s7_setup", showsSetup(false)).Empty());
-    ASSERT_TRUE(PressOnceStill("Escape"));
+    const Screenshot setupAfter =
+        WaitForScreen(desktop, run, window, "s7_setup", showsSetup(false));
+    ASSERT_FALSE(setupAfter.Empty());
+    ASSERT_TRUE(PressToLeave(desktop, window, "Escape", setupAfter));
     const Screenshot again = WaitForScreen(desktop, run, window, "s7_main_menu", ShowsMainMenu);
     ASSERT_FALSE(again.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 245, 290, 254, again));  // "Skirmish"
@@ -813,7 +847,7 @@ TEST_F(JourneyTest, TutorialMenuIntoTheFirstLessonAndThroughItsFirstDialog) {
                    !IsDark(s.At(400, 300));
         });
     ASSERT_FALSE(loading.Empty());
-    ASSERT_TRUE(PressOnceStill("space"));
+    ASSERT_TRUE(PressToLeave(desktop, window, "space", loading));
     const ScreenCheck inLevel = [&](const Screenshot& s) {
         return ChangedShare(loading, s) > 0.3 && !IsDark(s.At(400, 100)) &&
                !IsDark(s.At(100, 300)) && !IsDark(s.At(700, 300));
@@ -826,7 +860,7 @@ TEST_F(JourneyTest, TutorialMenuIntoTheFirstLessonAndThroughItsFirstDialog) {
         desktop, run, window, "t5_first_dialog",
         [&](const Screenshot& s) { return inLevel(s) && ChangedShare(level, s) > 0.08; });
     ASSERT_FALSE(dialog.Empty());
-    ASSERT_TRUE(PressOnceStill("space"));
+    ASSERT_TRUE(PressToLeave(desktop, window, "space", dialog, 0.08));
     const Screenshot after = WaitForScreen(
         desktop, run, window, "t6_dialog_away",
         [&](const Screenshot& s) { return inLevel(s) && ChangedShare(dialog, s) > 0.08; });
