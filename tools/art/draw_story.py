@@ -337,17 +337,17 @@ def help_magnet():
     fill the gap), lifts him with Ctrl, and drops him with Ctrl again."""
     scale = 0.8
     ground = 272
-    soldier = UNIT_HALF_HEIGHTS["Infantry"] * scale
-    standing = ground - soldier
+    half = UNIT_HALF_HEIGHTS["Infantry"] * scale
+    standing = ground - half
     pic = ('<rect x="60" y="110" width="680" height="190" rx="10" fill="#6d9cc7" stroke="%s" stroke-width="3"/>'
            % OUTLINE)
     pic += ('<path d="M60,%d Q250,%d 420,%d T740,%d V300 H60 Z" fill="#6e8f58" stroke="%s" '
             'stroke-width="3"/>' % (ground, ground - 8, ground, ground - 2, OUTLINE))
     pic += fe.unit("Infantry", "idling", "good", 170, standing, scale)
     for k in (1, 2, 3):
-        pic += fe.unit("Infantry", "idling", "good", 170, standing - 2 * soldier * k, scale, opacity=0.5)
-    lowest = standing - soldier - 6 * soldier - GONDOLA_BOTTOM * scale
-    pic += fe.unit("GoodAirShip", "moving", "good", 170, lowest, scale, t=0.5)
+        pic += fe.unit("Infantry", "idling", "good", 170, standing - 2 * half * k, scale, opacity=0.5)
+    three_heights_up = standing - half - 6 * half - GONDOLA_BOTTOM * scale
+    pic += fe.unit("GoodAirShip", "moving", "good", 170, three_heights_up, scale, t=0.5)
     pic += carrying(400, 150, scale, "Infantry")
     pic += fe.unit("GoodAirShip", "moving", "good", 630, 150, scale, t=0.2)
     pic += fe.unit("Infantry", "falling", "good", 630, 222, scale)
