@@ -6,8 +6,13 @@
 
 namespace {
 
-// Nothing above this height of the level (pixels) shows in the minimap: the
-// ceiling's strip would draw over the frame's top edge.
+// Nothing above this height of the level (pixels) shows in the minimap. It
+// is two pixels under the top of the strip, so that no line drawn near the
+// top of the world reaches out of the strip onto the play field above it.
+// The ceiling (CEILING_HEIGHT) keeps airships well below it and draws
+// nothing here, and the level files keep their ground below it; what can
+// still come this high are units that fly or are thrown up, which the
+// ceiling lets through.
 const double MINIMAP_TOP = 490.0;
 
 }  // namespace

@@ -63,9 +63,16 @@ CUTSCENES = [
 
 HELP_PAGES = 5
 
-# From a unit's hot spot up to the top of its body, in frame pixels: where a
-# magnet takes it.
-UNIT_HALF_HEIGHTS = {"Tank": 16, "FlakTruck": 16, "Infantry": 13, "Engineer": 13, "BalloonBomb": 24, "Buster": 18}
+# From a unit's hot spot (the middle of its body) up to the top of its body
+# box in objectfile1.txt, in pixels: where a magnet takes it.
+UNIT_HALF_HEIGHTS = {"Tank": 15, "FlakTruck": 15, "Infantry": 15, "Engineer": 15, "BalloonBomb": 20, "Buster": 18}
+
+# How the game holds a unit on the magnet, in pixels at the game's scale:
+# the gondola ends 35 under the airship's hot spot, and the magnet's pad
+# under it (objectfile1.txt) takes a unit by the top of its body and holds
+# it there, about 18 under the gondola. The magnet has no arm to show.
+GONDOLA_BOTTOM = 35
+HOLD_GAP = 18
 
 
 def pictures():
@@ -110,14 +117,11 @@ def factory(side, x, top, scale, state="idling", t=0.0):
 
 
 def carrying(x, y, scale, name, state="magneted", unit_scale=None, t=0.3):
-    """The copper airship at (x, y) with its magnet arm down and a unit
-    hanging from the magnet."""
-    arm_top = y + 44 * scale
-    arm_end = arm_top + 74 * scale
-    held = UNIT_HALF_HEIGHTS.get(name, 16)
+    """The copper airship at (x, y) with a unit on its magnet, hanging just
+    under the gondola as the game holds it."""
+    top = y + (GONDOLA_BOTTOM + HOLD_GAP) * scale
     s = unit_scale if unit_scale is not None else scale
-    return (fe.unit("Spar", "emitting", "good", x, arm_top, scale, t=0.25) +
-            fe.unit(name, state, "good", x, arm_end + held * s, s) +
+    return (fe.unit(name, state, "good", x, top + UNIT_HALF_HEIGHTS[name] * s, s) +
             fe.unit("GoodAirShip", "moving", "good", x, y, scale, t=t))
 
 
@@ -320,7 +324,7 @@ def help_flying():
         key_cap(676, 260, "&#8594;")
     lines = ["#Where to",
              "Click anywhere on the field, or on the map strip under it, and the airship flies there.",
-             "The arrow keys push it by hand instead (W A S D where a skirmish gives them).",
+             "The arrow keys push it by hand instead.",
              "#Fuel is life",
              "Every push burns fuel, and the airship's fuel is its hit points: the FUEL gauge",
              "at the top right shows what is left. Spend it on flights that carry something."]
@@ -328,18 +332,30 @@ def help_flying():
 
 
 def help_magnet():
+    """Three steps to scale, with a soldier: the airship comes down until
+    its gondola is three of his heights above him (three faint soldiers
+    fill the gap), lifts him with Ctrl, and drops him with Ctrl again."""
+    scale = 0.8
+    ground = 272
+    half = UNIT_HALF_HEIGHTS["Infantry"] * scale
+    standing = ground - half
     pic = ('<rect x="60" y="110" width="680" height="190" rx="10" fill="#6d9cc7" stroke="%s" stroke-width="3"/>'
            % OUTLINE)
-    pic += ('<path d="M60,270 Q250,248 420,268 T740,262 V300 H60 Z" fill="#6e8f58" stroke="%s" '
-            'stroke-width="3"/>' % OUTLINE)
-    pic += carrying(200, 150, 0.7, "Tank", unit_scale=0.8)
-    pic += fe.unit("Spar", "idling", "good", 520, 150 + 44 * 0.7, 0.7)
-    pic += fe.unit("GoodAirShip", "moving", "good", 520, 150, 0.7, t=0.5)
-    pic += fe.unit("Infantry", "falling", "good", 522, 235, 1.1)
-    pic += fe.unit("Infantry", "idling", "good", 600, 272, 1.1)
-    pic += fe.text(200, 290, 14, "Ctrl: lift", fill=fe.SOOT, font=SANS + ' font-weight="bold"')
-    pic += fe.text(520, 290, 14, "Ctrl again: drop", fill=fe.SOOT, font=SANS + ' font-weight="bold"')
-    pic += key_cap(334, 190, "Ctrl", 52)
+    pic += ('<path d="M60,%d Q250,%d 420,%d T740,%d V300 H60 Z" fill="#6e8f58" stroke="%s" '
+            'stroke-width="3"/>' % (ground, ground - 8, ground, ground - 2, OUTLINE))
+    pic += fe.unit("Infantry", "idling", "good", 170, standing, scale)
+    for k in (1, 2, 3):
+        pic += fe.unit("Infantry", "idling", "good", 170, standing - 2 * half * k, scale, opacity=0.5)
+    three_heights_up = standing - half - 6 * half - GONDOLA_BOTTOM * scale
+    pic += fe.unit("GoodAirShip", "moving", "good", 170, three_heights_up, scale, t=0.5)
+    pic += carrying(400, 150, scale, "Infantry")
+    pic += fe.unit("GoodAirShip", "moving", "good", 630, 150, scale, t=0.2)
+    pic += fe.unit("Infantry", "falling", "good", 630, 222, scale)
+    pic += fe.unit("Infantry", "idling", "good", 690, standing, scale)
+    label = SANS + ' font-weight="bold"'
+    pic += fe.text(170, 292, 14, "1. Down to 3 heights", fill=fe.SOOT, font=label)
+    pic += fe.text(400, 292, 14, "2. Ctrl: lift", fill=fe.SOOT, font=label)
+    pic += fe.text(630, 292, 14, "3. Ctrl again: drop", fill=fe.SOOT, font=label)
     lines = ["#Lift and drop",
              "Fly over a unit and come down until the gondola is at most three of the unit's",
              "heights above it. Press Ctrl: the magnet switches on and pulls the unit up.",

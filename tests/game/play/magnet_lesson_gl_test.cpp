@@ -25,6 +25,10 @@ const float GONDOLA_BOTTOM = 36.0f;
 const float SOLDIER_HALF_HEIGHT = 15.0f;
 // The most the lesson lets the gondola stay above the soldier.
 const float LESSON_GAP = 90.0f;
+// The help and story pictures (tools/art/draw_story.py) hang a held unit
+// by its top 18 pixels under the gondola: the magnet holds him about there.
+const float HELD_GAP_LEAST = 10.0f;
+const float HELD_GAP_MOST = 26.0f;
 
 // The airship's thrusts in pixels a second per second, as the player feels
 // them: up or down, and along.
@@ -142,6 +146,10 @@ TEST_F(MagnetLessonTest, ThePlayerLiftsASoldierTheWayTheLessonSays) {
         }
         ASSERT_TRUE(held) << "nothing taken from " << gap << " pixels";
         EXPECT_EQ(Magnet().GetHeldBodies()[0], soldier.get());
+        const float hangs = (PixelsOf(Airship().GetPosition()).y - GONDOLA_BOTTOM) -
+                            (PixelsOf(soldier->GetPosition()).y + SOLDIER_HALF_HEIGHT);
+        EXPECT_GE(hangs, HELD_GAP_LEAST) << "his top under the gondola";
+        EXPECT_LE(hangs, HELD_GAP_MOST) << "his top under the gondola";
 
         // A picture of him hanging from the magnet, to look at.
         if (gap == LESSON_GAP - 5.0f) {
