@@ -1,8 +1,5 @@
 #include "game/play/mechanica_state.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include <GL/gl.h>
 
 #include "app/settings.h"
@@ -15,14 +12,12 @@
 #include "game/play/difficulty_modifiers.h"
 #include "game/play/level_ground.h"
 #include "game/play/level_music.h"
+#include "game/play/level_population.h"
 #include "game/play/level_progress.h"
 #include "game/play/minimap.h"
+#include "game/play/pilot_briefing.h"
 #include "game/play/play_field.h"
 #include "game/play/tutorial_component.h"
-#include "game/units/components/ai_component.h"
-#include "game/units/components/goto_component.h"
-#include "game/units/unit_event.h"
-#include "game/units/unit_message.h"
 
 namespace {
 
@@ -36,7 +31,6 @@ const PropertyKey KEY_SOUND_MANAGER("qSoundManager");
 const PropertyKey KEY_OBJECT_PROPERTIES("qObjectProperties");
 const PropertyKey KEY_UNIT_STATS("qUnitStats");
 const PropertyKey KEY_AI_CAPABILITIES("AI_COMPONENT_Capabilities");
-const PropertyKey KEY_DIFFICULTY("difficulty");
 const PropertyKey KEY_GOOD_VEHICLE_STOPPED("GoodVehicleStopped");
 const PropertyKey KEY_RESUME("Resume");
 const PropertyKey KEY_IS_TUTORIAL_LEVEL("isTutorialLevel");
@@ -46,28 +40,10 @@ const PropertyKey TRIGGER_TUTORIAL_WIN("TutorialWin");
 const PropertyKey TRIGGER_LOSE("Lose");
 const PropertyKey TRIGGER_HELP("Help");
 
-const PropertyKey FACTORY_COMPONENT("FactoryComponent");
-const PropertyKey GOTO_COMPONENT("GotoComponent");
-const PropertyKey AI_COMPONENT("AIComponent");
-const PropertyKey ENGINEER("Engineer");
-const PropertyKey GOOD_AIRSHIP("GoodAirShip");
-const PropertyKey GOOD_AIRSHIP_AI("GoodAirShip_AI");
-const PropertyKey BAD_AIRSHIP("BadAirShip");
-// Buildings that a bad side's engineer inside holds for it.
-const PropertyKey MANNED_BUILDINGS[] = {PropertyKey("Static_AntiAirTurret"),
-                                        PropertyKey("Static_ArtilleryTurret"),
-                                        PropertyKey("Static_Bunker")};
 // The unit types counted in the level's statistics, in the order the
 // statistics screen shows them.
 const char* const COUNTED_TYPES[] = {"Infantry",    "Engineer", "Tank",   "FlakTruck",
                                      "BalloonBomb", "AutoGyro", "Buster", "GoodAirShip"};
-
-// Where the airships start, in pixels, and how high above a manned
-// building its engineer starts.
-const float GOOD_AIRSHIP_X = 560.0f;
-const float BAD_AIRSHIP_X = 1560.0f;
-const float AIRSHIP_Y = 300.0f;
-const float ENGINEER_RISE = 50.0f;
 
 const PropertyKey SOUND_MAGNET("snd_magnet_on");
 const PropertyKey SOUND_MONEY("snd_money_spent");
@@ -179,7 +155,13 @@ void MechanicaState::LoadLevel() {
     const std::shared_ptr<orvel::TerrainBody> terrain = BuildLevelGround(*world, level, levelWidth);
     terrainBody = terrain.get();
     terrainBody->AddWatcher(this);
-    PlaceObjects();
+    LevelPopulation population(*world, *spriteManager, *soundManager, objectProperties, *unitStats,
+                               *this);
+    const LevelFactories factories = population.PlaceObjects(level);
+    goodFactoryBody = factories.good.body;
+    goodFactory = factories.good.factory;
+    badFactoryBody = factories.bad.body;
+    badFactory = factories.bad.factory;
     SetUpPurchaseMenus();
     if (mode.isSkirmishMode) {
         level.purchaseGroups = ReadPurchaseGroupsFile(SKIRMISH_PURCHASE_GROUPS);
@@ -189,135 +171,12 @@ void MechanicaState::LoadLevel() {
 
     purchaseTimePerUnit[0] = level.purchaseTimePerUnit;
     purchaseTimePerUnit[1] = level.purchaseTimePerUnit;
-    PublishCapabilities();
-    goodAirship = SpawnAirship(mode.goodAirshipControl != 0 ? GOOD_AIRSHIP : GOOD_AIRSHIP_AI,
-                               TEAM_GOOD, GOOD_AIRSHIP_X);
-    if (auto* steering = static_cast<GotoComponent*>(goodAirship->GetComponent(GOTO_COMPONENT))) {
-        const orvel::Vector4 start = goodAirship->GetPosition();
-        steering->SetTargetPoint(start.x, start.y);
-    }
+    PublishCapabilities(level, orvel::GlobalProperties());
+    goodAirship = population.SpawnGoodAirship(mode.goodAirshipControl != 0);
     goodAirshipMatrix = goodAirship->GetMatrix();
     if (level.enemyAirship || mode.isSkirmishMode) {
-        badAirship = SpawnAirship(BAD_AIRSHIP, TEAM_BAD, BAD_AIRSHIP_X);
+        badAirship = population.SpawnBadAirship();
     }
-}
-
-void MechanicaState::PlaceObjects() {
-    for (size_t i = 0; i < level.placedObjects.size(); ++i) {
-        try {
-            PlaceObject(level.placedObjects[i]);
-        } catch (const orvel::Exception& error) {
-            // A level names its objects; say which entry of which level failed.
-            throw orvel::ExceptionGeneral("Level file \"" + level.path +
-                                          "\": \"placedObjects\" entry " + std::to_string(i + 1) +
-                                          ": " + error.What());
-        }
-    }
-}
-
-void MechanicaState::PlaceObject(const PlacedObject& object) {
-    orvel::Matrix4 matrix;
-    std::copy(object.matrix, object.matrix + 16, matrix.m);
-    for (int i = 12; i < 15; ++i) {
-        matrix.m[i] /= WORLD_SCALE;
-    }
-    int team = object.team;
-    const bool manned = std::find(std::begin(MANNED_BUILDINGS), std::end(MANNED_BUILDINGS),
-                                  object.type) != std::end(MANNED_BUILDINGS);
-    if (manned && team == TEAM_BAD) {
-        orvel::Matrix4 above = orvel::Matrix4::Identity();
-        above.SetPosition(
-            orvel::Vector4(matrix.m[12], matrix.m[13] + ENGINEER_RISE / WORLD_SCALE, matrix.m[14]));
-        SpawnUnit(ENGINEER, TEAM_BAD, above);
-        unitStats->Increment(UnitStats::KIND_GOT, ENGINEER, TEAM_BAD);
-        team = TEAM_NONE;
-    }
-    const ComponentBodyPtr body = SpawnUnit(object.type, team, matrix);
-    if (int16_t(object.priority) != 0) {
-        body->HandleEvent(EVENT_REBUILD_SPRITE, int16_t(object.priority), nullptr);
-    }
-    if (object.type == STATIC_FACTORY && team != TEAM_NONE) {
-        KeepFactory(object, body.get());
-    }
-}
-
-ComponentBodyPtr MechanicaState::SpawnUnit(PropertyKey type, int team,
-                                           const orvel::Matrix4& matrix) {
-    const ComponentBodyPtr body = std::make_shared<ComponentBody>();
-    body->SpawnUnit(world.get(), spriteManager.get(), soundManager.get(), objectProperties, type,
-                    team);
-    body->SetFacingMatrix(matrix);
-    world->AddBody(body);
-    body->SendMessage(MESSAGE_SET_ARMED, 0, nullptr);
-    return body;
-}
-
-// A side's factory decides the match when it falls, so the state watches it.
-void MechanicaState::KeepFactory(const PlacedObject& object, ComponentBody* body) {
-    FactoryComponent* factory =
-        static_cast<FactoryComponent*>(body->GetComponent(FACTORY_COMPONENT));
-    if (factory == nullptr) {
-        throw orvel::ExceptionGeneral("the " + object.type.GetName() +
-                                      " of a side is no factory: its definition has no " +
-                                      FACTORY_COMPONENT.GetName() + ".");
-    }
-    body->AddWatcher(this);
-    if (object.team == TEAM_GOOD) {
-        goodFactoryBody = body;
-        goodFactory = factory;
-    } else {
-        badFactoryBody = body;
-        badFactory = factory;
-    }
-}
-
-// The computer's pilots read what they may do when their airships are made,
-// so the level's capabilities are in the registry before that. Each level
-// starts from its own: one without any lets the opponent do everything,
-// whatever the level before allowed. Cadets meet an opponent that leaves
-// its flak trucks where they stand. The level's own set stays as the level
-// gives it, because the difficulty read here may still be the one of the
-// level before (see BriefPilots).
-void MechanicaState::PublishCapabilities() {
-    orvel::Attributes& registry = orvel::GlobalProperties();
-    if (!level.aiCapabilities) {
-        registry.Erase(KEY_AI_CAPABILITIES);
-        return;
-    }
-    const orvel::PropertiesPtr capabilities =
-        std::make_shared<orvel::Properties>(*level.aiCapabilities);
-    if (registry.Contains(KEY_DIFFICULTY) && registry.GetInt(KEY_DIFFICULTY) == 0) {
-        capabilities->SetBool(PropertyKey("carryFlakTruckOffensively"), false);
-        capabilities->SetBool(PropertyKey("carryFlakTruckDefensively"), false);
-    }
-    registry[KEY_AI_CAPABILITIES] = capabilities;
-}
-
-// The loading screen builds the level before the player chooses the
-// difficulty, so on the first frame the capabilities are published again
-// with the difficulty chosen, and the airships already made learn them.
-void MechanicaState::BriefPilots() {
-    PublishCapabilities();
-    const AICapabilities capabilities = AICapabilities::FromRegistry();
-    for (const ComponentBodyPtr& airship : {goodAirship, badAirship}) {
-        if (!airship) {
-            continue;
-        }
-        if (auto* pilot = static_cast<AIComponent*>(airship->GetComponent(AI_COMPONENT))) {
-            pilot->SetCapabilities(capabilities);
-        }
-    }
-}
-
-ComponentBodyPtr MechanicaState::SpawnAirship(PropertyKey type, int team, float x) {
-    const ComponentBodyPtr airship = std::make_shared<ComponentBody>();
-    airship->SpawnUnit(world.get(), spriteManager.get(), soundManager.get(), objectProperties, type,
-                       team);
-    airship->SetPosition(orvel::Vector4(x / WORLD_SCALE, AIRSHIP_Y / WORLD_SCALE, 0.0f));
-    airship->AddWatcher(this);
-    world->AddBody(airship);
-    unitStats->Increment(UnitStats::KIND_GOT, airship->GetObjectName(), airship->GetTeam());
-    return airship;
 }
 
 // Everything that outlives a failed load is done only once the level has
@@ -349,7 +208,7 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     mouseY = input.GetMouseY();
     if (!firstFrameDone) {
         ApplyDifficultyModifiers();
-        BriefPilots();
+        BriefPilots(level, {goodAirship.get(), badAirship.get()});
         firstFrameDone = true;
     }
     if (paused) {

@@ -111,13 +111,6 @@ public:
 
 private:
     void LoadLevel();
-    void PlaceObjects();
-    void PlaceObject(const PlacedObject& object);
-    ComponentBodyPtr SpawnUnit(PropertyKey type, int team, const orvel::Matrix4& matrix);
-    void KeepFactory(const PlacedObject& object, ComponentBody* body);
-    void PublishCapabilities();
-    void BriefPilots();
-    ComponentBodyPtr SpawnAirship(PropertyKey type, int team, float x);
     void SetUpPurchaseMenus();
     void StockFactory(FactoryComponent& factory, const PurchaseMenu& menu, int team);
     void SetUpPurchaseGroups();
