@@ -10,10 +10,10 @@
 #include "engine/core/key_codes.h"
 #include "engine/physics/material_groups.h"
 #include "game/play/difficulty_modifiers.h"
+#include "game/play/level_end.h"
 #include "game/play/level_ground.h"
 #include "game/play/level_music.h"
 #include "game/play/level_population.h"
-#include "game/play/level_progress.h"
 #include "game/play/minimap.h"
 #include "game/play/pilot_briefing.h"
 #include "game/play/play_field.h"
@@ -33,11 +33,7 @@ const PropertyKey KEY_UNIT_STATS("qUnitStats");
 const PropertyKey KEY_AI_CAPABILITIES("AI_COMPONENT_Capabilities");
 const PropertyKey KEY_GOOD_VEHICLE_STOPPED("GoodVehicleStopped");
 const PropertyKey KEY_RESUME("Resume");
-const PropertyKey KEY_IS_TUTORIAL_LEVEL("isTutorialLevel");
 
-const PropertyKey TRIGGER_WIN("Win");
-const PropertyKey TRIGGER_TUTORIAL_WIN("TutorialWin");
-const PropertyKey TRIGGER_LOSE("Lose");
 const PropertyKey TRIGGER_HELP("Help");
 
 // The unit types counted in the level's statistics, in the order the
@@ -66,11 +62,6 @@ const float PURSE_X = 50.0f;
 const float PURSE_Y = 548.0f;
 // The hum of the magnet fades out this fast once it is off.
 const int HUM_FADE_MS = 100;
-// The banner's frames, and where it moves when a badge shows above it.
-const int BANNER_WON = 0;
-const int BANNER_LOST = 1;
-const float BANNER_BELOW_BADGE_Y = 230.0f;
-const float BADGE_TOP = 380.0f;
 
 // Positional sound: the distance from the listener at which a sound is
 // panned fully to one side, and the pan's swing.
@@ -291,11 +282,7 @@ void MechanicaState::Pause() {
 orvel::StatePtr MechanicaState::GameOverStep(float dt) {
     gameOverCountdown -= dt;
     if (gameOverCountdown <= 0.0f) {
-        if (outcome > 0) {
-            const bool tutorial = RegistryFlag(orvel::GlobalProperties(), KEY_IS_TUTORIAL_LEVEL);
-            return LeaveLevel(tutorial ? TRIGGER_TUTORIAL_WIN : TRIGGER_WIN);
-        }
-        return LeaveLevel(TRIGGER_LOSE);
+        return LeaveLevel(LevelEndTrigger(outcome, orvel::GlobalProperties()));
     }
     music->Feed();
     return orvel::StatePtr();
@@ -378,16 +365,13 @@ void MechanicaState::HandBackAirships() {
 }
 
 orvel::StatePtr MechanicaState::TestEndOfLevel() {
-    if (outcome > 0) {
-        RecordProgress();
-        ShowGameOver(BANNER_WON);
-        EndLevel();
-    } else if (outcome < 0) {
-        ShowGameOver(BANNER_LOST);
-        EndLevel();
-    } else {
+    if (outcome == 0) {
         UpdatePurchaseButtons();
+        return orvel::StatePtr();
     }
+    badgeSprite = ShowLevelEnd(outcome, *hud, *hudSpriteManager, UI_FOLDER, *settings,
+                               orvel::GlobalProperties());
+    EndLevel();
     return orvel::StatePtr();
 }
 
@@ -395,26 +379,6 @@ void MechanicaState::EndLevel() {
     gameOver = true;
     gameOverCountdown = GAME_OVER_TIME;
     music->FadeOut(GAME_OVER_FADE_MS);
-}
-
-void MechanicaState::ShowGameOver(int frame) {
-    const orvel::SpritePtr& banner = hud->GetGameOver();
-    banner->SetFrame(frame);
-    banner->alpha = 1.0f;
-}
-
-// A won campaign level shows its medal's badge, the banner below it.
-void MechanicaState::RecordProgress() {
-    const WinBadge badge = RecordWin(*settings, orvel::GlobalProperties());
-    if (badge == WinBadge::None) {
-        return;
-    }
-    badgeSprite = hudSpriteManager->CreateSprite(std::string(UI_FOLDER) + BadgePicture(badge),
-                                                 Hud::kTopLayer);
-    const orvel::FrameSheet& sheet = badgeSprite->GetData()->sheet;
-    badgeSprite->SetPosition(SCREEN_WIDTH / 2.0f - float(sheet.width) / 2.0f,
-                             float(sheet.frameHeight) / 2.0f + BADGE_TOP);
-    hud->GetGameOver()->SetPosition(SCREEN_WIDTH / 2.0f, BANNER_BELOW_BADGE_Y);
 }
 
 // The match is decided by the frame in which a factory falls. When both fall

@@ -148,10 +148,8 @@ private:
     void TutorialPurchases();
     void RecordPurchase(int product, int32_t spent);
     void UpdatePurchaseButtons();
-    void ShowGameOver(int frame);
     orvel::StatePtr TestEndOfLevel();
     void EndLevel();
-    void RecordProgress();
 
     void UpdateCamera();
     void DrawHud();
