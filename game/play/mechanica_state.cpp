@@ -15,6 +15,7 @@
 #include "game/play/level_music.h"
 #include "game/play/level_population.h"
 #include "game/play/minimap.h"
+#include "game/play/pause_menu_factory.h"
 #include "game/play/pilot_briefing.h"
 #include "game/play/play_field.h"
 #include "game/play/tutorial_component.h"
@@ -69,18 +70,9 @@ const float SOUND_VIEW_WIDTH = 800.0f;
 const float SOUND_HALF_VIEW_WIDTH = 400.0f;
 const float SOUND_PAN_SWING = 127.0f;
 
-PauseMenuFactory& PauseMenuMaker() {
-    static PauseMenuFactory factory;
-    return factory;
-}
-
 void SetPlayClearColour() { glClearColor(MINIMAP_RED, MINIMAP_GREEN, MINIMAP_BLUE, 0.0f); }
 
 }  // namespace
-
-void MechanicaState::SetPauseMenuFactory(PauseMenuFactory factory) {
-    PauseMenuMaker() = std::move(factory);
-}
 
 MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
     orvel::Attributes& registry = orvel::GlobalProperties();
@@ -272,10 +264,7 @@ orvel::StatePtr MechanicaState::PauseStep(const orvel::Input& input, float dt) {
 void MechanicaState::Pause() {
     music->Stop();
     soundManager->SilenceAllVoices();
-    const PauseMenuFactory& factory = PauseMenuMaker();
-    if (factory) {
-        pauseMenu = factory(std::weak_ptr<orvel::State>(shared_from_this()));
-    }
+    pauseMenu = MakePauseMenu(std::weak_ptr<orvel::State>(shared_from_this()));
     paused = true;
 }
 
