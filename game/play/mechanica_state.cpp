@@ -10,6 +10,7 @@
 #include "engine/core/key_codes.h"
 #include "engine/physics/material_groups.h"
 #include "game/play/difficulty_modifiers.h"
+#include "game/play/full_purse_hint.h"
 #include "game/play/level_end.h"
 #include "game/play/level_ground.h"
 #include "game/play/level_music.h"
@@ -27,7 +28,6 @@ const PropertyKey STATE_NAME("TARNMOORE_STATE_Mechanica");
 const PropertyKey KEY_SETTINGS("TARNMOORE_Settings");
 const PropertyKey KEY_SOUND_EFFECTS("TARNMOORE_SoundEffects");
 const PropertyKey KEY_MAGNET_TOGGLE("TARNMOORE_MagnetToggle");
-const PropertyKey KEY_FULL_MONEY("TUTORIAL_DIALOG_FullMoney");
 const PropertyKey KEY_SOUND_MANAGER("qSoundManager");
 const PropertyKey KEY_OBJECT_PROPERTIES("qObjectProperties");
 const PropertyKey KEY_UNIT_STATS("qUnitStats");
@@ -58,9 +58,6 @@ const float GAME_OVER_TIME = 4.0f;
 const int GAME_OVER_FADE_MS = 4000;
 // Seconds of a still mouse after which the pointer hides.
 const float CURSOR_IDLE_TIME = 5.0f;
-// Where the full-purse hint's arrow points: the purse, screen pixels.
-const float PURSE_X = 50.0f;
-const float PURSE_Y = 548.0f;
 // The hum of the magnet fades out this fast once it is off.
 const int HUM_FADE_MS = 100;
 
@@ -223,7 +220,7 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     }
     TrackCursor(input, dt);
     SteerAirship(input);
-    ShowFullMoneyHint();
+    ShowFullPurseHint(*tutorialDialog, mode, goodFactory);
     HumMagnet();
     if ((mode.goodPurchaseControl & CONTROL_MOUSE) != 0) {
         TrackPurchaseBar(input);
@@ -298,16 +295,6 @@ void MechanicaState::TrackCursor(const orvel::Input& input, float dt) {
         cursorVisible = true;
         cursorIdleTime = 0.0f;
     }
-}
-
-void MechanicaState::ShowFullMoneyHint() {
-    if (mode.isTutorialLevel || goodFactory == nullptr || mode.currentLevel <= 1 ||
-        !TutorialDialogsEnabled() || tutorialDialog->IsPlayed(KEY_FULL_MONEY) ||
-        goodFactory->GetDollars() != goodFactory->GetMaxDollars()) {
-        return;
-    }
-    tutorialDialog->Show(KEY_FULL_MONEY, PURSE_X, PURSE_Y, true);
-    tutorialDialog->SetPlayed(KEY_FULL_MONEY, 1);
 }
 
 void MechanicaState::HumMagnet() {

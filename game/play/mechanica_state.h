@@ -131,7 +131,6 @@ private:
     void IdleGoto();
     void ShowGotoMarker(float x, float y);
     void HideGotoMarker();
-    void ShowFullMoneyHint();
     void HumMagnet();
 
     void TrackPurchaseBar(const orvel::Input& input);
