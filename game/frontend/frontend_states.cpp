@@ -15,7 +15,7 @@
 #include "game/frontend/stats_screen_state.h"
 #include "game/frontend/tutorial_menu.h"
 #include "game/frontend/video_warning.h"
-#include "game/play/mechanica_state.h"
+#include "game/play/pause_menu_factory.h"
 
 void RegisterFrontendStates(TarnmooreStateMachineImpl& machine) {
     machine.RegisterStateClass(PropertyKey("TARNMOORE_STATE_MainMenu"), [](const StateArguments&) {
@@ -40,7 +40,7 @@ void RegisterFrontendStates(TarnmooreStateMachineImpl& machine) {
     machine.RegisterStateClass(PropertyKey("TARNMOORE_STATE_Options"), [](const StateArguments&) {
         return std::make_shared<OptionsState>();
     });
-    MechanicaState::SetPauseMenuFactory(
+    SetPauseMenuFactory(
         [](const std::weak_ptr<orvel::State>& game) { return std::make_shared<PauseMenu>(game); });
     machine.RegisterStateClass(
         PropertyKey("TARNMOORE_STATE_SingleScreen"), [](const StateArguments& arguments) {

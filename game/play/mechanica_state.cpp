@@ -1,8 +1,5 @@
 #include "game/play/mechanica_state.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include <GL/gl.h>
 
 #include "app/settings.h"
@@ -13,16 +10,16 @@
 #include "engine/core/key_codes.h"
 #include "engine/physics/material_groups.h"
 #include "game/play/difficulty_modifiers.h"
+#include "game/play/full_purse_hint.h"
+#include "game/play/level_end.h"
 #include "game/play/level_ground.h"
 #include "game/play/level_music.h"
-#include "game/play/level_progress.h"
+#include "game/play/level_population.h"
 #include "game/play/minimap.h"
+#include "game/play/pause_menu_factory.h"
+#include "game/play/pilot_briefing.h"
 #include "game/play/play_field.h"
 #include "game/play/tutorial_component.h"
-#include "game/units/components/ai_component.h"
-#include "game/units/components/goto_component.h"
-#include "game/units/unit_event.h"
-#include "game/units/unit_message.h"
 
 namespace {
 
@@ -31,43 +28,19 @@ const PropertyKey STATE_NAME("TARNMOORE_STATE_Mechanica");
 const PropertyKey KEY_SETTINGS("TARNMOORE_Settings");
 const PropertyKey KEY_SOUND_EFFECTS("TARNMOORE_SoundEffects");
 const PropertyKey KEY_MAGNET_TOGGLE("TARNMOORE_MagnetToggle");
-const PropertyKey KEY_FULL_MONEY("TUTORIAL_DIALOG_FullMoney");
 const PropertyKey KEY_SOUND_MANAGER("qSoundManager");
 const PropertyKey KEY_OBJECT_PROPERTIES("qObjectProperties");
 const PropertyKey KEY_UNIT_STATS("qUnitStats");
 const PropertyKey KEY_AI_CAPABILITIES("AI_COMPONENT_Capabilities");
-const PropertyKey KEY_DIFFICULTY("difficulty");
 const PropertyKey KEY_GOOD_VEHICLE_STOPPED("GoodVehicleStopped");
 const PropertyKey KEY_RESUME("Resume");
-const PropertyKey KEY_IS_TUTORIAL_LEVEL("isTutorialLevel");
 
-const PropertyKey TRIGGER_WIN("Win");
-const PropertyKey TRIGGER_TUTORIAL_WIN("TutorialWin");
-const PropertyKey TRIGGER_LOSE("Lose");
 const PropertyKey TRIGGER_HELP("Help");
 
-const PropertyKey FACTORY_COMPONENT("FactoryComponent");
-const PropertyKey GOTO_COMPONENT("GotoComponent");
-const PropertyKey AI_COMPONENT("AIComponent");
-const PropertyKey ENGINEER("Engineer");
-const PropertyKey GOOD_AIRSHIP("GoodAirShip");
-const PropertyKey GOOD_AIRSHIP_AI("GoodAirShip_AI");
-const PropertyKey BAD_AIRSHIP("BadAirShip");
-// Buildings that a bad side's engineer inside holds for it.
-const PropertyKey MANNED_BUILDINGS[] = {PropertyKey("Static_AntiAirTurret"),
-                                        PropertyKey("Static_ArtilleryTurret"),
-                                        PropertyKey("Static_Bunker")};
 // The unit types counted in the level's statistics, in the order the
 // statistics screen shows them.
 const char* const COUNTED_TYPES[] = {"Infantry",    "Engineer", "Tank",   "FlakTruck",
                                      "BalloonBomb", "AutoGyro", "Buster", "GoodAirShip"};
-
-// Where the airships start, in pixels, and how high above a manned
-// building its engineer starts.
-const float GOOD_AIRSHIP_X = 560.0f;
-const float BAD_AIRSHIP_X = 1560.0f;
-const float AIRSHIP_Y = 300.0f;
-const float ENGINEER_RISE = 50.0f;
 
 const PropertyKey SOUND_MAGNET("snd_magnet_on");
 const PropertyKey SOUND_MONEY("snd_money_spent");
@@ -85,16 +58,8 @@ const float GAME_OVER_TIME = 4.0f;
 const int GAME_OVER_FADE_MS = 4000;
 // Seconds of a still mouse after which the pointer hides.
 const float CURSOR_IDLE_TIME = 5.0f;
-// Where the full-purse hint's arrow points: the purse, screen pixels.
-const float PURSE_X = 50.0f;
-const float PURSE_Y = 548.0f;
 // The hum of the magnet fades out this fast once it is off.
 const int HUM_FADE_MS = 100;
-// The banner's frames, and where it moves when a badge shows above it.
-const int BANNER_WON = 0;
-const int BANNER_LOST = 1;
-const float BANNER_BELOW_BADGE_Y = 230.0f;
-const float BADGE_TOP = 380.0f;
 
 // Positional sound: the distance from the listener at which a sound is
 // panned fully to one side, and the pan's swing.
@@ -102,18 +67,9 @@ const float SOUND_VIEW_WIDTH = 800.0f;
 const float SOUND_HALF_VIEW_WIDTH = 400.0f;
 const float SOUND_PAN_SWING = 127.0f;
 
-PauseMenuFactory& PauseMenuMaker() {
-    static PauseMenuFactory factory;
-    return factory;
-}
-
 void SetPlayClearColour() { glClearColor(MINIMAP_RED, MINIMAP_GREEN, MINIMAP_BLUE, 0.0f); }
 
 }  // namespace
-
-void MechanicaState::SetPauseMenuFactory(PauseMenuFactory factory) {
-    PauseMenuMaker() = std::move(factory);
-}
 
 MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
     orvel::Attributes& registry = orvel::GlobalProperties();
@@ -179,7 +135,13 @@ void MechanicaState::LoadLevel() {
     const std::shared_ptr<orvel::TerrainBody> terrain = BuildLevelGround(*world, level, levelWidth);
     terrainBody = terrain.get();
     terrainBody->AddWatcher(this);
-    PlaceObjects();
+    LevelPopulation population(*world, *spriteManager, *soundManager, objectProperties, *unitStats,
+                               *this);
+    const LevelFactories factories = population.PlaceObjects(level);
+    goodFactoryBody = factories.good.body;
+    goodFactory = factories.good.factory;
+    badFactoryBody = factories.bad.body;
+    badFactory = factories.bad.factory;
     SetUpPurchaseMenus();
     if (mode.isSkirmishMode) {
         level.purchaseGroups = ReadPurchaseGroupsFile(SKIRMISH_PURCHASE_GROUPS);
@@ -189,135 +151,12 @@ void MechanicaState::LoadLevel() {
 
     purchaseTimePerUnit[0] = level.purchaseTimePerUnit;
     purchaseTimePerUnit[1] = level.purchaseTimePerUnit;
-    PublishCapabilities();
-    goodAirship = SpawnAirship(mode.goodAirshipControl != 0 ? GOOD_AIRSHIP : GOOD_AIRSHIP_AI,
-                               TEAM_GOOD, GOOD_AIRSHIP_X);
-    if (auto* steering = static_cast<GotoComponent*>(goodAirship->GetComponent(GOTO_COMPONENT))) {
-        const orvel::Vector4 start = goodAirship->GetPosition();
-        steering->SetTargetPoint(start.x, start.y);
-    }
+    PublishCapabilities(level, orvel::GlobalProperties());
+    goodAirship = population.SpawnGoodAirship(mode.goodAirshipControl != 0);
     goodAirshipMatrix = goodAirship->GetMatrix();
     if (level.enemyAirship || mode.isSkirmishMode) {
-        badAirship = SpawnAirship(BAD_AIRSHIP, TEAM_BAD, BAD_AIRSHIP_X);
+        badAirship = population.SpawnBadAirship();
     }
-}
-
-void MechanicaState::PlaceObjects() {
-    for (size_t i = 0; i < level.placedObjects.size(); ++i) {
-        try {
-            PlaceObject(level.placedObjects[i]);
-        } catch (const orvel::Exception& error) {
-            // A level names its objects; say which entry of which level failed.
-            throw orvel::ExceptionGeneral("Level file \"" + level.path +
-                                          "\": \"placedObjects\" entry " + std::to_string(i + 1) +
-                                          ": " + error.What());
-        }
-    }
-}
-
-void MechanicaState::PlaceObject(const PlacedObject& object) {
-    orvel::Matrix4 matrix;
-    std::copy(object.matrix, object.matrix + 16, matrix.m);
-    for (int i = 12; i < 15; ++i) {
-        matrix.m[i] /= WORLD_SCALE;
-    }
-    int team = object.team;
-    const bool manned = std::find(std::begin(MANNED_BUILDINGS), std::end(MANNED_BUILDINGS),
-                                  object.type) != std::end(MANNED_BUILDINGS);
-    if (manned && team == TEAM_BAD) {
-        orvel::Matrix4 above = orvel::Matrix4::Identity();
-        above.SetPosition(
-            orvel::Vector4(matrix.m[12], matrix.m[13] + ENGINEER_RISE / WORLD_SCALE, matrix.m[14]));
-        SpawnUnit(ENGINEER, TEAM_BAD, above);
-        unitStats->Increment(UnitStats::KIND_GOT, ENGINEER, TEAM_BAD);
-        team = TEAM_NONE;
-    }
-    const ComponentBodyPtr body = SpawnUnit(object.type, team, matrix);
-    if (int16_t(object.priority) != 0) {
-        body->HandleEvent(EVENT_REBUILD_SPRITE, int16_t(object.priority), nullptr);
-    }
-    if (object.type == STATIC_FACTORY && team != TEAM_NONE) {
-        KeepFactory(object, body.get());
-    }
-}
-
-ComponentBodyPtr MechanicaState::SpawnUnit(PropertyKey type, int team,
-                                           const orvel::Matrix4& matrix) {
-    const ComponentBodyPtr body = std::make_shared<ComponentBody>();
-    body->SpawnUnit(world.get(), spriteManager.get(), soundManager.get(), objectProperties, type,
-                    team);
-    body->SetFacingMatrix(matrix);
-    world->AddBody(body);
-    body->SendMessage(MESSAGE_SET_ARMED, 0, nullptr);
-    return body;
-}
-
-// A side's factory decides the match when it falls, so the state watches it.
-void MechanicaState::KeepFactory(const PlacedObject& object, ComponentBody* body) {
-    FactoryComponent* factory =
-        static_cast<FactoryComponent*>(body->GetComponent(FACTORY_COMPONENT));
-    if (factory == nullptr) {
-        throw orvel::ExceptionGeneral("the " + object.type.GetName() +
-                                      " of a side is no factory: its definition has no " +
-                                      FACTORY_COMPONENT.GetName() + ".");
-    }
-    body->AddWatcher(this);
-    if (object.team == TEAM_GOOD) {
-        goodFactoryBody = body;
-        goodFactory = factory;
-    } else {
-        badFactoryBody = body;
-        badFactory = factory;
-    }
-}
-
-// The computer's pilots read what they may do when their airships are made,
-// so the level's capabilities are in the registry before that. Each level
-// starts from its own: one without any lets the opponent do everything,
-// whatever the level before allowed. Cadets meet an opponent that leaves
-// its flak trucks where they stand. The level's own set stays as the level
-// gives it, because the difficulty read here may still be the one of the
-// level before (see BriefPilots).
-void MechanicaState::PublishCapabilities() {
-    orvel::Attributes& registry = orvel::GlobalProperties();
-    if (!level.aiCapabilities) {
-        registry.Erase(KEY_AI_CAPABILITIES);
-        return;
-    }
-    const orvel::PropertiesPtr capabilities =
-        std::make_shared<orvel::Properties>(*level.aiCapabilities);
-    if (registry.Contains(KEY_DIFFICULTY) && registry.GetInt(KEY_DIFFICULTY) == 0) {
-        capabilities->SetBool(PropertyKey("carryFlakTruckOffensively"), false);
-        capabilities->SetBool(PropertyKey("carryFlakTruckDefensively"), false);
-    }
-    registry[KEY_AI_CAPABILITIES] = capabilities;
-}
-
-// The loading screen builds the level before the player chooses the
-// difficulty, so on the first frame the capabilities are published again
-// with the difficulty chosen, and the airships already made learn them.
-void MechanicaState::BriefPilots() {
-    PublishCapabilities();
-    const AICapabilities capabilities = AICapabilities::FromRegistry();
-    for (const ComponentBodyPtr& airship : {goodAirship, badAirship}) {
-        if (!airship) {
-            continue;
-        }
-        if (auto* pilot = static_cast<AIComponent*>(airship->GetComponent(AI_COMPONENT))) {
-            pilot->SetCapabilities(capabilities);
-        }
-    }
-}
-
-ComponentBodyPtr MechanicaState::SpawnAirship(PropertyKey type, int team, float x) {
-    const ComponentBodyPtr airship = std::make_shared<ComponentBody>();
-    airship->SpawnUnit(world.get(), spriteManager.get(), soundManager.get(), objectProperties, type,
-                       team);
-    airship->SetPosition(orvel::Vector4(x / WORLD_SCALE, AIRSHIP_Y / WORLD_SCALE, 0.0f));
-    airship->AddWatcher(this);
-    world->AddBody(airship);
-    unitStats->Increment(UnitStats::KIND_GOT, airship->GetObjectName(), airship->GetTeam());
-    return airship;
 }
 
 // Everything that outlives a failed load is done only once the level has
@@ -349,7 +188,7 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     mouseY = input.GetMouseY();
     if (!firstFrameDone) {
         ApplyDifficultyModifiers();
-        BriefPilots();
+        BriefPilots(level, {goodAirship.get(), badAirship.get()});
         firstFrameDone = true;
     }
     if (paused) {
@@ -381,7 +220,7 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     }
     TrackCursor(input, dt);
     SteerAirship(input);
-    ShowFullMoneyHint();
+    ShowFullPurseHint(*tutorialDialog, mode, goodFactory);
     HumMagnet();
     if ((mode.goodPurchaseControl & CONTROL_MOUSE) != 0) {
         TrackPurchaseBar(input);
@@ -422,21 +261,14 @@ orvel::StatePtr MechanicaState::PauseStep(const orvel::Input& input, float dt) {
 void MechanicaState::Pause() {
     music->Stop();
     soundManager->SilenceAllVoices();
-    const PauseMenuFactory& factory = PauseMenuMaker();
-    if (factory) {
-        pauseMenu = factory(std::weak_ptr<orvel::State>(shared_from_this()));
-    }
+    pauseMenu = MakePauseMenu(std::weak_ptr<orvel::State>(shared_from_this()));
     paused = true;
 }
 
 orvel::StatePtr MechanicaState::GameOverStep(float dt) {
     gameOverCountdown -= dt;
     if (gameOverCountdown <= 0.0f) {
-        if (outcome > 0) {
-            const bool tutorial = RegistryFlag(orvel::GlobalProperties(), KEY_IS_TUTORIAL_LEVEL);
-            return LeaveLevel(tutorial ? TRIGGER_TUTORIAL_WIN : TRIGGER_WIN);
-        }
-        return LeaveLevel(TRIGGER_LOSE);
+        return LeaveLevel(LevelEndTrigger(outcome, orvel::GlobalProperties()));
     }
     music->Feed();
     return orvel::StatePtr();
@@ -463,16 +295,6 @@ void MechanicaState::TrackCursor(const orvel::Input& input, float dt) {
         cursorVisible = true;
         cursorIdleTime = 0.0f;
     }
-}
-
-void MechanicaState::ShowFullMoneyHint() {
-    if (mode.isTutorialLevel || goodFactory == nullptr || mode.currentLevel <= 1 ||
-        !TutorialDialogsEnabled() || tutorialDialog->IsPlayed(KEY_FULL_MONEY) ||
-        goodFactory->GetDollars() != goodFactory->GetMaxDollars()) {
-        return;
-    }
-    tutorialDialog->Show(KEY_FULL_MONEY, PURSE_X, PURSE_Y, true);
-    tutorialDialog->SetPlayed(KEY_FULL_MONEY, 1);
 }
 
 void MechanicaState::HumMagnet() {
@@ -519,16 +341,13 @@ void MechanicaState::HandBackAirships() {
 }
 
 orvel::StatePtr MechanicaState::TestEndOfLevel() {
-    if (outcome > 0) {
-        RecordProgress();
-        ShowGameOver(BANNER_WON);
-        EndLevel();
-    } else if (outcome < 0) {
-        ShowGameOver(BANNER_LOST);
-        EndLevel();
-    } else {
+    if (outcome == 0) {
         UpdatePurchaseButtons();
+        return orvel::StatePtr();
     }
+    badgeSprite = ShowLevelEnd(outcome, *hud, *hudSpriteManager, UI_FOLDER, *settings,
+                               orvel::GlobalProperties());
+    EndLevel();
     return orvel::StatePtr();
 }
 
@@ -536,26 +355,6 @@ void MechanicaState::EndLevel() {
     gameOver = true;
     gameOverCountdown = GAME_OVER_TIME;
     music->FadeOut(GAME_OVER_FADE_MS);
-}
-
-void MechanicaState::ShowGameOver(int frame) {
-    const orvel::SpritePtr& banner = hud->GetGameOver();
-    banner->SetFrame(frame);
-    banner->alpha = 1.0f;
-}
-
-// A won campaign level shows its medal's badge, the banner below it.
-void MechanicaState::RecordProgress() {
-    const WinBadge badge = RecordWin(*settings, orvel::GlobalProperties());
-    if (badge == WinBadge::None) {
-        return;
-    }
-    badgeSprite = hudSpriteManager->CreateSprite(std::string(UI_FOLDER) + BadgePicture(badge),
-                                                 Hud::kTopLayer);
-    const orvel::FrameSheet& sheet = badgeSprite->GetData()->sheet;
-    badgeSprite->SetPosition(SCREEN_WIDTH / 2.0f - float(sheet.width) / 2.0f,
-                             float(sheet.frameHeight) / 2.0f + BADGE_TOP);
-    hud->GetGameOver()->SetPosition(SCREEN_WIDTH / 2.0f, BANNER_BELOW_BADGE_Y);
 }
 
 // The match is decided by the frame in which a factory falls. When both fall

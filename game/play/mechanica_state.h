@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "engine/core/properties.h"
@@ -31,10 +30,6 @@ class ThrusterComponent;
 class GotoComponent;
 class MagnetComponent;
 
-// Makes the pause menu for a game; the pause screen registers it. Without
-// one, Escape still pauses the game until Escape is pressed again.
-typedef std::function<orvel::StatePtr(const std::weak_ptr<orvel::State>& game)> PauseMenuFactory;
-
 // The screen in which a level is played. Building it loads the whole level
 // (world, materials, scenery, terrain, the placed units and both airships);
 // a level that fails to load throws and leaves nothing behind: no world,
@@ -63,8 +58,6 @@ public:
     // except that side 2's fall in the same frame as side 1's wins it.
     void OnWatchedEvent(orvel::Watched* watched) override;
     void OnWatchedGoingAway(orvel::Watched* watched) override;
-
-    static void SetPauseMenuFactory(PauseMenuFactory factory);
 
     orvel::Mechanica& GetWorld() const { return *world; }
     const orvel::SpriteManagerPtr& GetSpriteManager() const { return spriteManager; }
@@ -111,13 +104,6 @@ public:
 
 private:
     void LoadLevel();
-    void PlaceObjects();
-    void PlaceObject(const PlacedObject& object);
-    ComponentBodyPtr SpawnUnit(PropertyKey type, int team, const orvel::Matrix4& matrix);
-    void KeepFactory(const PlacedObject& object, ComponentBody* body);
-    void PublishCapabilities();
-    void BriefPilots();
-    ComponentBodyPtr SpawnAirship(PropertyKey type, int team, float x);
     void SetUpPurchaseMenus();
     void StockFactory(FactoryComponent& factory, const PurchaseMenu& menu, int team);
     void SetUpPurchaseGroups();
@@ -145,7 +131,6 @@ private:
     void IdleGoto();
     void ShowGotoMarker(float x, float y);
     void HideGotoMarker();
-    void ShowFullMoneyHint();
     void HumMagnet();
 
     void TrackPurchaseBar(const orvel::Input& input);
@@ -155,10 +140,8 @@ private:
     void TutorialPurchases();
     void RecordPurchase(int product, int32_t spent);
     void UpdatePurchaseButtons();
-    void ShowGameOver(int frame);
     orvel::StatePtr TestEndOfLevel();
     void EndLevel();
-    void RecordProgress();
 
     void UpdateCamera();
     void DrawHud();

@@ -6,6 +6,7 @@
 #include "engine/core/key_codes.h"
 #include "game/frontend/frontend_states.h"
 #include "game/frontend/pause_menu.h"
+#include "game/play/pause_menu_factory.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ protected:
         RegisterFrontendStates(*TarnmooreStateMachineImpl::Instance());
     }
     void TearDown() override {
-        MechanicaState::SetPauseMenuFactory(nullptr);
+        SetPauseMenuFactory(nullptr);
         PlayFixture::TearDown();
     }
 

@@ -3,6 +3,7 @@
 #include "app/show_message.h"
 #include "engine/core/key_codes.h"
 #include "engine/state/state_transition.h"
+#include "game/play/pause_menu_factory.h"
 #include "game/units/components/ai_component.h"
 #include "tests/engine/gl_draw_fixture.h"
 #include "tests/game/play/level_text.h"
@@ -55,13 +56,13 @@ TEST_F(MechanicaStateTest, EscapePausesUntilPressedAgain) {
 TEST_F(MechanicaStateTest, ResumeFromThePauseMenuEndsThePause) {
     StartLevel();
     int menus = 0;
-    MechanicaState::SetPauseMenuFactory([&menus](const std::weak_ptr<orvel::State>& paused) {
+    SetPauseMenuFactory([&menus](const std::weak_ptr<orvel::State>& paused) {
         ++menus;
         EXPECT_FALSE(paused.expired());
         return std::make_shared<TriggeredState>(PropertyKey("PauseMenu"));
     });
     Run(1, PressOn(orvel::KEY_SLOT_ESCAPE, {0}));
-    MechanicaState::SetPauseMenuFactory(nullptr);
+    SetPauseMenuFactory(nullptr);
     EXPECT_EQ(menus, 1);
     orvel::GlobalProperties().SetBool(PropertyKey("Resume"), true);
     Run(1);
