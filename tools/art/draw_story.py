@@ -357,7 +357,7 @@ def help_magnet():
     pic += fe.text(400, 292, 14, "2. Ctrl: lift", fill=fe.SOOT, font=label)
     pic += fe.text(630, 292, 14, "3. Ctrl again: drop", fill=fe.SOOT, font=label)
     lines = ["#Lift and drop",
-             "Fly over a unit and come down until the gondola is at most three of the unit's",
+             "Fly over a unit and come down until the gondola is at most three soldiers'",
              "heights above it. Press Ctrl: the magnet switches on and pulls the unit up.",
              "Press Ctrl again to let it go (Options can make Ctrl a key to hold down instead).",
              "With the mouse, click a unit to fetch it and the right button to drop what you carry.",
