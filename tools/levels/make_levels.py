@@ -58,14 +58,28 @@ CAPABILITY_FROM = {"putEngineerInFactory": 1, "killEnemyInfantry": 2, "killEnemy
                    "carryFlakTruckDefensively": 5, "carryFlakTruckOffensively": 8}
 # Any infantry or engineer that reaches a factory takes it, so what the
 # opponent buys first and how fast it buys decide how long a player who
-# builds no defence holds. Up to this level it opens with two tanks, which
-# cannot take a factory; from it on, with an engineer.
-TANK_OPENING_UNTIL = 9
-# Seconds of the opponent's buying timer per unit: slow on the first levels,
-# a little faster on each, never below the floor.
-FIRST_PURCHASE_TIME = 40.0
-PURCHASE_TIME_STEP = 0.85
-FASTEST_PURCHASE_TIME = 4.0
+# builds no defence holds. Every level opens with a group that cannot take a
+# factory on the first frame, whose 75 dollars buy a tank and then either a
+# flak truck, once the opponent has them, with an engineer that waits for
+# the money, or nothing (the second tank waits for the money). Every later
+# group holds an infantry or an engineer, so the opening's buying time sets
+# when the first attacker sets out, and the difficulty's factor on the
+# buying time (1.3 at Cadet, 0.8 at Hero) orders the difficulties. The
+# groups are drawn at random, the opening among them; drawn again, it is
+# bought whole.
+OPENING_WITH_FLAK = ["tank", "flakTruck", "engineer"]
+OPENING = ["tank", "tank"]
+# Seconds of buying time that the opening earns the opponent: 190 on
+# Level1 (the first battle, Level0, has 270), 11 per cent less on each level
+# after it; split evenly over the opening's units.
+FIRST_OPENING_TIME = 190.0
+OPENING_TIME_STEP = 0.89
+# Levels whose ground holds up the opponent's attackers (ridges that stop
+# its infantry, a deep hollow, cliffs, heaps and hills) get a shorter
+# opening, so that how long a passive player holds still falls from level
+# to level (measured with bench/play's campaign_matches; see
+# docs/campaign-balance.md).
+OPENING_TIME_SCALE = {2: 0.4, 3: 0.55, 5: 0.8, 6: 0.8, 12: 0.7, 14: 0.6}
 
 # number, name, landscape, music, tiles, (good x, ground), (bad x, ground),
 # key points, intent.
@@ -188,34 +202,39 @@ def menu(unlock, number):
 
 
 def groups(number, bad_menu):
-    """The opponent's buying: pairs early, mixed squads later. The first
-    group is bought at once, the others at random."""
+    """The opponent's buying: the opening, then squads that each carry an
+    infantry or an engineer beside the level's heavier units. Engineers come
+    alone or with infantry only: the airship's magnet takes whatever stands
+    beside the engineer it fetches, and a tank swinging under it knocks the
+    engineer dead against what it passes. The first group is bought at once,
+    the others at random."""
     can = [unit for unit in UNITS if bad_menu[unit]]
-    out = [["engineer"], ["infantry", "infantry"]]
-    if number < TANK_OPENING_UNTIL:
-        out.insert(0, ["tank", "tank"])
+    out = [opening(bad_menu), ["engineer"], ["infantry", "infantry"]]
     if number >= 3:
         out.append(["infantry", "engineer"])
-    if "tank" in can:
-        out.append(["tank"])
-        out.append(["tank", "engineer"] if number < 9 else ["tank", "tank", "engineer"])
+    out.append(["tank", "infantry"] if number < 9 else ["tank", "tank", "infantry"])
     if "flakTruck" in can:
-        out.append(["flakTruck"])
+        out.append(["flakTruck", "infantry"])
     if "balloon" in can:
-        out.append(["balloon"])
+        out.append(["balloon", "infantry"])
     if "autoGyro" in can:
         out.append(["autoGyro", "infantry"])
     if "buster" in can:
-        out.append(["buster"])
+        out.append(["buster", "infantry"])
     if number >= 11:
         out.append(["infantry", "infantry", "infantry", "engineer"])
     if number >= 14:
-        out.append(["tank", "flakTruck", "engineer", "engineer"])
+        out.append(["tank", "flakTruck", "infantry", "infantry"])
     return out
 
 
-def purchase_time(number):
-    return max(FASTEST_PURCHASE_TIME, FIRST_PURCHASE_TIME * PURCHASE_TIME_STEP ** (number - 1))
+def opening(bad_menu):
+    return OPENING_WITH_FLAK if bad_menu["flakTruck"] else OPENING
+
+
+def purchase_time(number, bad_menu):
+    seconds = FIRST_OPENING_TIME * OPENING_TIME_STEP ** (number - 1)
+    return seconds * OPENING_TIME_SCALE.get(number, 1.0) / len(opening(bad_menu))
 
 
 def block(kind, key, values):
@@ -260,7 +279,7 @@ def level_text(entry):
     out += "struct AI_COMPONENT_Capabilities\n{\n%s}\n" % "".join(
         "\tbool %s:\t%s\n" % (c, "true" if number >= CAPABILITY_FROM.get(c, 99) else "false")
         for c in CAPABILITIES)
-    out += "float purchaseTimePerUnit:\t%.1f\n" % purchase_time(number)
+    out += "float purchaseTimePerUnit:\t%.1f\n" % purchase_time(number, bad_menu)
     out += "bool enemyBuy:\ttrue\n"
     out += "list list string purchaseGroups\n{\n%s}\n" % "".join(
         "\t{\n%s\t}\n" % "".join('\t\t"%s"\n' % u for u in g) for g in groups(number, bad_menu))
