@@ -58,28 +58,29 @@ CAPABILITY_FROM = {"putEngineerInFactory": 1, "killEnemyInfantry": 2, "killEnemy
                    "carryFlakTruckDefensively": 5, "carryFlakTruckOffensively": 8}
 # Any infantry or engineer that reaches a factory takes it, so what the
 # opponent buys first and how fast it buys decide how long a player who
-# builds no defence holds. Every level opens with a group that cannot take a
-# factory on the first frame, whose 75 dollars buy a tank and then either a
-# flak truck, once the opponent has them, with an engineer that waits for
-# the money, or nothing (the second tank waits for the money). Every later
-# group holds an infantry or an engineer, so the opening's buying time sets
-# when the first attacker sets out, and the difficulty's factor on the
-# buying time (1.3 at Cadet, 0.8 at Hero) orders the difficulties. The
-# groups are drawn at random, the opening among them; drawn again, it is
-# bought whole.
-OPENING_WITH_FLAK = ["tank", "flakTruck", "engineer"]
+# builds no defence holds. Every level opens with two tanks, which cannot
+# take a factory (its 75 dollars buy one; the other waits for the money),
+# and every later group holds an infantry or an engineer, so the opening's
+# buying time sets when the first attacker sets out, and the difficulty's
+# factor on the buying time (1.3 at Cadet, 0.8 at Hero) orders the
+# difficulties. The opening holds no flak truck: the opponent's airship
+# would carry it about (from Level5 on, above Cadet) before it fetches an
+# engineer. The groups are drawn at random, the opening among them, so a
+# level can come out a group later.
 OPENING = ["tank", "tank"]
 # Seconds of buying time that the opening earns the opponent: 190 on
-# Level1 (the first battle, Level0, has 270), 11 per cent less on each level
-# after it; split evenly over the opening's units.
+# Level1 (the first battle, Level0, has 270), 9 per cent less on each level
+# after it; half of it for each tank.
 FIRST_OPENING_TIME = 190.0
-OPENING_TIME_STEP = 0.89
+OPENING_TIME_STEP = 0.91
 # Levels whose ground holds up the opponent's attackers (ridges that stop
 # its infantry, a deep hollow, cliffs, heaps and hills) get a shorter
 # opening, so that how long a passive player holds still falls from level
 # to level (measured with bench/play's campaign_matches; see
 # docs/campaign-balance.md).
-OPENING_TIME_SCALE = {2: 0.4, 3: 0.55, 5: 0.8, 6: 0.8, 12: 0.7, 14: 0.6}
+OPENING_TIME_SCALE = {2: 0.38, 3: 0.47, 4: 0.41, 5: 0.35, 6: 0.75, 8: 0.65, 9: 0.65, 11: 0.85,
+                      12: 0.7,
+                      16: 0.3}
 
 # number, name, landscape, music, tiles, (good x, ground), (bad x, ground),
 # key points, intent.
@@ -209,7 +210,7 @@ def groups(number, bad_menu):
     engineer dead against what it passes. The first group is bought at once,
     the others at random."""
     can = [unit for unit in UNITS if bad_menu[unit]]
-    out = [opening(bad_menu), ["engineer"], ["infantry", "infantry"]]
+    out = [OPENING, ["engineer"], ["infantry", "infantry"]]
     if number >= 3:
         out.append(["infantry", "engineer"])
     out.append(["tank", "infantry"] if number < 9 else ["tank", "tank", "infantry"])
@@ -228,13 +229,9 @@ def groups(number, bad_menu):
     return out
 
 
-def opening(bad_menu):
-    return OPENING_WITH_FLAK if bad_menu["flakTruck"] else OPENING
-
-
-def purchase_time(number, bad_menu):
+def purchase_time(number):
     seconds = FIRST_OPENING_TIME * OPENING_TIME_STEP ** (number - 1)
-    return seconds * OPENING_TIME_SCALE.get(number, 1.0) / len(opening(bad_menu))
+    return seconds * OPENING_TIME_SCALE.get(number, 1.0) / len(OPENING)
 
 
 def block(kind, key, values):
@@ -279,7 +276,7 @@ def level_text(entry):
     out += "struct AI_COMPONENT_Capabilities\n{\n%s}\n" % "".join(
         "\tbool %s:\t%s\n" % (c, "true" if number >= CAPABILITY_FROM.get(c, 99) else "false")
         for c in CAPABILITIES)
-    out += "float purchaseTimePerUnit:\t%.1f\n" % purchase_time(number, bad_menu)
+    out += "float purchaseTimePerUnit:\t%.1f\n" % purchase_time(number)
     out += "bool enemyBuy:\ttrue\n"
     out += "list list string purchaseGroups\n{\n%s}\n" % "".join(
         "\t{\n%s\t}\n" % "".join('\t\t"%s"\n' % u for u in g) for g in groups(number, bad_menu))
