@@ -58,14 +58,29 @@ CAPABILITY_FROM = {"putEngineerInFactory": 1, "killEnemyInfantry": 2, "killEnemy
                    "carryFlakTruckDefensively": 5, "carryFlakTruckOffensively": 8}
 # Any infantry or engineer that reaches a factory takes it, so what the
 # opponent buys first and how fast it buys decide how long a player who
-# builds no defence holds. Up to this level it opens with two tanks, which
-# cannot take a factory; from it on, with an engineer.
-TANK_OPENING_UNTIL = 9
-# Seconds of the opponent's buying timer per unit: slow on the first levels,
-# a little faster on each, never below the floor.
-FIRST_PURCHASE_TIME = 40.0
-PURCHASE_TIME_STEP = 0.85
-FASTEST_PURCHASE_TIME = 4.0
+# builds no defence holds. Every level opens with two tanks, which cannot
+# take a factory (its 75 dollars buy one; the other waits for the money),
+# and every later group holds an infantry or an engineer, so the opening's
+# buying time sets when the first attacker sets out, and the difficulty's
+# factor on the buying time (1.3 at Cadet, 0.8 at Hero) orders the
+# difficulties. The opening holds no flak truck: the opponent's airship
+# would carry it about (from Level5 on, above Cadet) before it fetches an
+# engineer. The groups are drawn at random, the opening among them, so a
+# level can come out a group later.
+OPENING = ["tank", "tank"]
+# Seconds of buying time that the opening earns the opponent: 190 on
+# Level1 (the first battle, Level0, has 270), 9 per cent less on each level
+# after it; half of it for each tank.
+FIRST_OPENING_TIME = 190.0
+OPENING_TIME_STEP = 0.91
+# Levels whose ground holds up the opponent's attackers (ridges that stop
+# its infantry, a deep hollow, cliffs, heaps and hills) get a shorter
+# opening, so that how long a passive player holds still falls from level
+# to level (measured with bench/play's campaign_matches; see
+# docs/campaign-balance.md).
+OPENING_TIME_SCALE = {2: 0.38, 3: 0.47, 4: 0.41, 5: 0.35, 6: 0.75, 8: 0.65, 9: 0.65, 11: 0.85,
+                      12: 0.7,
+                      16: 0.3}
 
 # number, name, landscape, music, tiles, (good x, ground), (bad x, ground),
 # key points, intent.
@@ -188,34 +203,35 @@ def menu(unlock, number):
 
 
 def groups(number, bad_menu):
-    """The opponent's buying: pairs early, mixed squads later. The first
-    group is bought at once, the others at random."""
+    """The opponent's buying: the opening, then squads that each carry an
+    infantry or an engineer beside the level's heavier units. Engineers come
+    alone or with infantry only: the airship's magnet takes whatever stands
+    beside the engineer it fetches, and a tank swinging under it knocks the
+    engineer dead against what it passes. The first group is bought at once,
+    the others at random."""
     can = [unit for unit in UNITS if bad_menu[unit]]
-    out = [["engineer"], ["infantry", "infantry"]]
-    if number < TANK_OPENING_UNTIL:
-        out.insert(0, ["tank", "tank"])
+    out = [OPENING, ["engineer"], ["infantry", "infantry"]]
     if number >= 3:
         out.append(["infantry", "engineer"])
-    if "tank" in can:
-        out.append(["tank"])
-        out.append(["tank", "engineer"] if number < 9 else ["tank", "tank", "engineer"])
+    out.append(["tank", "infantry"] if number < 9 else ["tank", "tank", "infantry"])
     if "flakTruck" in can:
-        out.append(["flakTruck"])
+        out.append(["flakTruck", "infantry"])
     if "balloon" in can:
-        out.append(["balloon"])
+        out.append(["balloon", "infantry"])
     if "autoGyro" in can:
         out.append(["autoGyro", "infantry"])
     if "buster" in can:
-        out.append(["buster"])
+        out.append(["buster", "infantry"])
     if number >= 11:
         out.append(["infantry", "infantry", "infantry", "engineer"])
     if number >= 14:
-        out.append(["tank", "flakTruck", "engineer", "engineer"])
+        out.append(["tank", "flakTruck", "infantry", "infantry"])
     return out
 
 
 def purchase_time(number):
-    return max(FASTEST_PURCHASE_TIME, FIRST_PURCHASE_TIME * PURCHASE_TIME_STEP ** (number - 1))
+    seconds = FIRST_OPENING_TIME * OPENING_TIME_STEP ** (number - 1)
+    return seconds * OPENING_TIME_SCALE.get(number, 1.0) / len(OPENING)
 
 
 def block(kind, key, values):

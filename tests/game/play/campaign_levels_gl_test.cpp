@@ -216,6 +216,44 @@ TEST_P(CampaignLevelTest, TheAirshipFlownUpShowsBelowTheTopPanel) {
     EXPECT_LT(highest, SCREEN_HEIGHT - 1);
 }
 
+// Each factory's picture, in every frame of every look it shows (idling,
+// making a unit, falling), is drawn whole inside the window below the
+// lowest row of the display's top panel, with the view scrolled to the
+// factory as the airship brings it there.
+TEST_P(CampaignLevelTest, TheFactoriesShowBelowTheTopPanel) {
+    // A frame of play puts each picture where its body stands.
+    ASSERT_EQ(Run(1), 1);
+    const int panelBottom = RowsPainted([this] { game->GetHudSpriteManager()->Draw(); }).lowest;
+    ASSERT_GT(panelBottom, SCREEN_HEIGHT / 2) << "the top panel is drawn at the top";
+    const float width = float(game->GetLevelWidth());
+    for (ComponentBody* factory : {game->GetGoodFactoryBody(), game->GetBadFactoryBody()}) {
+        ASSERT_NE(factory, nullptr);
+        auto* look =
+            static_cast<SpriteComponent*>(factory->GetComponent(PropertyKey("SpriteComponent")));
+        ASSERT_TRUE(look && look->GetSprite());
+        const float x = factory->GetPosition().x * WORLD_SCALE;
+        const float scroll = ScrollOffset(width, ScrollFraction(width, x));
+        int highest = -1;
+        for (const char* state : {"idling", "emitting", "dying"}) {
+            look->SetState(PropertyKey(state));
+            orvel::Sprite& sprite = *look->GetSprite();
+            for (int32_t frame = 0; frame < sprite.GetData()->GetFrameCount(); ++frame) {
+                sprite.SetFrame(frame);
+                const PaintedRows rows = RowsPainted([&] { DrawPlayFieldSprite(sprite, scroll); });
+                ASSERT_GE(rows.highest, 0) << "the factory at x " << x << ", " << state << " frame "
+                                           << frame << ", is out of the window";
+                EXPECT_LT(rows.highest, panelBottom)
+                    << "the factory at x " << x << ", " << state << " frame " << frame
+                    << ", reaches under the top panel";
+                highest = std::max(highest, rows.highest);
+            }
+        }
+        RecordProperty(
+            factory == game->GetBadFactoryBody() ? "badFactoryTopRow" : "goodFactoryTopRow",
+            highest);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelTest, testing::ValuesIn(AllCases()), CaseName);
 
 }  // namespace
