@@ -209,21 +209,25 @@ protected:
     }
 
     // Puts the game's mouse on (x, y). The game library follows the pointer
-    // by its movements, not by where it is, and now and then puts the
-    // pointer back in the window's middle. So the pointer is moved in small
+    // by its movements, not by where it is, and every few movements puts the
+    // pointer back in the window's middle, dropping the movements that come
+    // in before it has seen its own jump. So the pointer is moved in small
     // relative steps: first far up and left, which pins the game's mouse to
-    // the top left corner, then to (x, y).
-    bool PointAt(Window window, int x, int y) {
-        std::string moves = "mousemove --window " + std::to_string(window) + " 400 300 sleep 0.1";
+    // the top left corner, then to (x, y). A busy program reads its events
+    // late and drops more of them: `attempt` counts the tries before this one,
+    // and each try waits longer between the steps.
+    bool PointAt(Window window, int x, int y, int attempt) {
+        const std::string pause = " sleep " + std::to_string(0.05 * (attempt + 1));
+        std::string moves = "mousemove --window " + std::to_string(window) + " 400 300" + pause;
         for (int i = 0; i < 12; ++i) {
-            moves += " mousemove_relative -- -100 -100 sleep 0.05";
+            moves += " mousemove_relative -- -100 -100" + pause;
         }
         const int steps = (std::max(x, y) + 39) / 40;
         for (int i = 0; i < steps; ++i) {
             const int dx = x * (i + 1) / steps - x * i / steps;
             const int dy = y * (i + 1) / steps - y * i / steps;
-            moves += " mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy) +
-                     " sleep 0.05";
+            moves +=
+                " mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy) + pause;
         }
         return Xdotool(moves + " sleep 0.3");
     }
@@ -244,8 +248,8 @@ protected:
             return !s.Empty() && s.At(checkX, checkY)[0] > idle.At(checkX, checkY)[0] + 12;
         };
         bool clicked = false;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (!PointAt(window, x, y)) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            if (!PointAt(window, x, y, attempt)) {
                 return false;
             }
             const Screenshot over = WaitForPicture(desktop, window, lit);
@@ -253,6 +257,10 @@ protected:
                 if (clicked) {
                     return true;
                 }
+                // The picture of a miss, to look at.
+                desktop.Capture(window).Write(shots / ("click_" + std::to_string(x) + "_" +
+                                                       std::to_string(y) + "_missed_" +
+                                                       std::to_string(attempt) + ".ppm"));
                 continue;
             }
             if (!Xdotool(CLICK)) {
@@ -304,7 +312,7 @@ protected:
     bool ClickUntil(Desktop& desktop, Window window, int x, int y,
                     const std::function<bool(const Screenshot&, const Screenshot&)>& effect) {
         for (int attempt = 0; attempt < 4; ++attempt) {
-            if (!PointAt(window, x, y)) {
+            if (!PointAt(window, x, y, attempt)) {
                 return false;
             }
             const Screenshot before = desktop.Capture(window);
