@@ -24,8 +24,9 @@ const double CLICK_CHANGE_SHARE = 0.0003;
 // A left click, held for a few frames. Held longer, it could outlast the
 // screen it is meant for and count again on the next one.
 const char CLICK[] = "mousedown 1 sleep 0.2 mouseup 1";
-// A skirmish on the first level with the computer buying for both sides
-// ended after about four minutes under the sanitizers on a busy machine.
+// The skirmish on the first level, where side 1 buys nothing, ends after 53
+// seconds of game time; a busy machine under the sanitizers runs the game
+// slower than real time.
 const std::chrono::seconds MATCH_TIMEOUT(600);
 // How long a program slowed to a few pictures a second may take to judge
 // its frame rate and show its warning.
@@ -570,8 +571,8 @@ TEST_F(JourneyTest, HelpPageAndQuit) {
 // the main menu and the screens it leads to, the campaign map, a story
 // picture, a level's loading screen and the level, the in-game help from F1
 // and from the pause menu, and back out through the map; last a skirmish in
-// which the computer buys for both sides, played to its end, its
-// statistics, and back through the setup to the menu.
+// which side 1 buys nothing and the computer's side 2 soon brings its
+// factory down, its statistics, and back through the setup to the menu.
 TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     Desktop desktop;
     ASSERT_TRUE(desktop.IsOpen()) << "no X display (is DISPLAY set?)";
@@ -704,32 +705,28 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     const Screenshot menuAgain = WaitForScreen(desktop, run, window, "18_main_menu", ShowsMainMenu);
     ASSERT_FALSE(menuAgain.Empty());
 
-    // The skirmish setup: side 1 buys by computer after three steps (number
-    // keys, keypad, computer). Side 2 is the computer's, and flying by
-    // computer is side 2's alone, so nobody flies side 1's airship.
+    // The skirmish setup: side 1's buying goes from the mouse to the number
+    // keys, which nobody presses, so side 1 buys nothing and its airship,
+    // flown by the mouse, stays idle. Side 2 is the computer's, and with
+    // nothing bought against it it brings side 1's factory down after 53
+    // seconds of game time whatever the game's chances draw, where the
+    // computer buying for side 1 too made a match of minutes.
     ASSERT_TRUE(Click(desktop, window, 185, 245, 290, 254, menuAgain));  // "Skirmish"
     const Screenshot setup =
         WaitForScreen(desktop, run, window, "19_skirmish_setup", ShowsSkirmishSetup);
     ASSERT_FALSE(setup.Empty());
-    const struct {
-        int x;
-        int y;
-    } clicks[] = {{505, 205}, {505, 205}, {505, 205}};
-    for (const auto& click : clicks) {
-        ASSERT_TRUE(ClickControl(desktop, window, click.x, click.y));
-    }
-    const Screenshot computers = WaitForScreen(
-        desktop, run, window, "20_skirmish_computer_buying", [&](const Screenshot& s) {
-            return ShowsSkirmishSetup(s) && ChangedShare(setup, s) > 0.001;
+    ASSERT_TRUE(ClickControl(desktop, window, 505, 205));  // side 1's "Buying"
+    const Screenshot numberKeys = WaitForScreen(
+        desktop, run, window, "20_skirmish_number_keys_buying", [&](const Screenshot& s) {
+            return ShowsSkirmishSetup(s) && RewrittenPixels(setup, s, 435, 195, 140, 20) > 20;
         });
-    ASSERT_FALSE(computers.Empty());
+    ASSERT_FALSE(numberKeys.Empty());
 
-    // The first level of the list, played to its end by the computer's buying;
-    // then its statistics, which fill in 2.5 seconds, and Enter back to the
-    // setup.
-    ASSERT_TRUE(Click(desktop, window, 700, 562, 760, 550, computers));  // "Play"
+    // The first level of the list, played to its end; then its statistics,
+    // which fill in 2.5 seconds, and Enter back to the setup.
+    ASSERT_TRUE(Click(desktop, window, 700, 562, 760, 550, numberKeys));  // "Play"
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "21_skirmish_level", [&](const Screenshot& s) {
-                     return ChangedShare(computers, s) > 0.5 && !IsDark(s.At(400, 100)) &&
+                     return ChangedShare(numberKeys, s) > 0.5 && !IsDark(s.At(400, 100)) &&
                             !IsDark(s.At(100, 300));
                  }).Empty());
     ASSERT_FALSE(
