@@ -1,5 +1,6 @@
 #include "platform/lost_display.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -18,6 +19,11 @@ const std::chrono::seconds MAIN_THREAD_WAIT(2);
 const std::chrono::milliseconds WAIT_STEP(10);
 
 LostDisplayActions installedActions = {nullptr, nullptr, 1};
+// Where the line goes: a copy of standard error as it was when the handler was
+// installed. Start-up silences standard error for a moment while the sound
+// library probes (see standard_error_silence.h), and the game library's thread
+// may meet the loss just then; the line must not be silenced with the probing.
+int reportDescriptor = STDERR_FILENO;
 pthread_t mainThread;
 std::atomic<bool> displayLost(false);
 std::atomic<bool> endClaimed(false);
@@ -44,7 +50,7 @@ void ReportLoss(Display* display) {
     const std::string line = "The connection to the X display \"" +
                              std::string(name != nullptr ? name : "") +
                              "\" was lost; the game ends.\n";
-    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    const ssize_t written = write(reportDescriptor, line.data(), line.size());
     (void)written;
 }
 
@@ -76,6 +82,11 @@ int OnInputOutputError(Display* display) {
 void InstallLostDisplayHandler(const LostDisplayActions& actions) {
     installedActions = actions;
     mainThread = pthread_self();
+    if (reportDescriptor != STDERR_FILENO) {
+        close(reportDescriptor);
+    }
+    const int copy = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    reportDescriptor = copy >= 0 ? copy : STDERR_FILENO;
     XSetIOErrorHandler(OnInputOutputError);
 }
 

@@ -7,7 +7,8 @@
 // for its input thread, which is stuck on the dead connection, or tears down
 // what the other threads still use. Ours never lets exit() run: it prints one
 // line naming the display, has what must be kept saved, and ends the process
-// at once with _exit.
+// at once with _exit. The line goes to standard error as it was when the
+// handler was installed, also while standard error is silenced for a moment.
 //
 // What must be kept is saved on the main thread when it can be: the handler
 // asks the main loop to end, and the main thread, once it has stopped, calls
@@ -26,7 +27,8 @@ struct LostDisplayActions {
 };
 
 // Installs the handler for every connection of the process. Call it on the
-// main thread before the first connection opens.
+// main thread before the first connection opens, while standard error is
+// where the line must go.
 void InstallLostDisplayHandler(const LostDisplayActions& actions);
 
 // True once a connection to the display was found broken.

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include "platform/standard_error_silence.h"
 // After gtest, whose names the X headers' macros would replace.
 #include <X11/Xlib.h>
 
@@ -120,6 +122,25 @@ TEST_F(LostDisplayTest, AMainLoopAskedToEndSavesAndEnds) {
             }
             if (!IsDisplayLost()) {
                 _exit(2);
+            }
+            EndAfterLostDisplay();
+        },
+        ::testing::ExitedWithCode(LOST_STATUS),
+        std::string("^") + LOST_LINE + "saved on the main thread\n$");
+}
+
+// As at start-up: the game library's thread meets the loss while the main
+// thread has standard error silenced for the sound library's probing.
+TEST_F(LostDisplayTest, ALossMetWhileStandardErrorIsSilencedStillShowsItsLine) {
+    EXPECT_EXIT(
+        {
+            Display* display = ConnectAndLoseTheDisplay();
+            {
+                const StandardErrorSilence silence;
+                MeetTheLossOnAnotherThread(display);
+                while (!endAsked) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
             }
             EndAfterLostDisplay();
         },
