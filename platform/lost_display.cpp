@@ -1,13 +1,18 @@
 #include "platform/lost_display.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include <allegro.h>
+#include <xalleg.h>
 
 #include <X11/Xlib.h>
 
@@ -77,7 +82,45 @@ int OnInputOutputError(Display* display) {
     ClaimTheEnd();
 }
 
+// The faults that a library's dereference of a reply it never got raises.
+const int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS};
+const int FAULT_SIGNAL_COUNT = sizeof(FAULT_SIGNALS) / sizeof(FAULT_SIGNALS[0]);
+struct sigaction previousFaultActions[FAULT_SIGNAL_COUNT];
+
+// True when the X server has closed its end of the connection.
+bool HasHungUp(Display* display) {
+    pollfd descriptor = {ConnectionNumber(display), POLLIN, 0};
+    return poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// A fault while the connection has hung up is the loss of the display; any
+// other goes back to the handler that was there before, which then meets the
+// same fault again.
+void OnFault(int signal) {
+    Display* display = _xwin.display;
+    if (display != nullptr && HasHungUp(display)) {
+        OnInputOutputError(display);
+    }
+    for (int i = 0; i < FAULT_SIGNAL_COUNT; ++i) {
+        if (FAULT_SIGNALS[i] == signal) {
+            sigaction(signal, &previousFaultActions[i], nullptr);
+        }
+    }
+}
+
 }  // namespace
+
+void WatchForFaultsOnLostDisplay() {
+    struct sigaction action = {};
+    action.sa_handler = OnFault;
+    sigemptyset(&action.sa_mask);
+    // On the sanitizer's own stack where it set one up, so that a stack
+    // overflow still reaches its report.
+    action.sa_flags = SA_ONSTACK;
+    for (int i = 0; i < FAULT_SIGNAL_COUNT; ++i) {
+        sigaction(FAULT_SIGNALS[i], &action, &previousFaultActions[i]);
+    }
+}
 
 void InstallLostDisplayHandler(const LostDisplayActions& actions) {
     installedActions = actions;

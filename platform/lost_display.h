@@ -31,6 +31,15 @@ struct LostDisplayActions {
 // where the line must go.
 void InstallLostDisplayHandler(const LostDisplayActions& actions);
 
+// The GL driver talks to the display through calls of its own, meets the
+// loss before Xlib does, and may crash on the reply it never got: the game
+// library then ends the process by abort() without a word. After this, a
+// fault (SIGSEGV, SIGBUS) while the server of the game library's connection
+// has hung up ends the process as the loss does; any other fault goes on to
+// the handler that was there before. Call it once the game library has
+// started and put its own fault handlers in place.
+void WatchForFaultsOnLostDisplay();
+
 // True once a connection to the display was found broken.
 bool IsDisplayLost();
 
