@@ -82,6 +82,13 @@ int OnInputOutputError(Display* display) {
     ClaimTheEnd();
 }
 
+// A write to a connection whose server has gone raises SIGPIPE, which would
+// end the process, without a word, before Xlib could see the broken
+// connection. With this handler of no effect the write fails instead and Xlib
+// calls ours; not ignored outright, so that the programs the game starts get
+// the usual SIGPIPE.
+void OnBrokenPipe(int) {}
+
 // The faults that a library's dereference of a reply it never got raises.
 const int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS};
 const int FAULT_SIGNAL_COUNT = sizeof(FAULT_SIGNALS) / sizeof(FAULT_SIGNALS[0]);
@@ -130,6 +137,11 @@ void InstallLostDisplayHandler(const LostDisplayActions& actions) {
     }
     const int copy = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     reportDescriptor = copy >= 0 ? copy : STDERR_FILENO;
+    struct sigaction brokenPipe = {};
+    brokenPipe.sa_handler = OnBrokenPipe;
+    sigemptyset(&brokenPipe.sa_mask);
+    brokenPipe.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &brokenPipe, nullptr);
     XSetIOErrorHandler(OnInputOutputError);
 }
 

@@ -26,7 +26,9 @@ struct LostDisplayActions {
     int exitStatus;
 };
 
-// Installs the handler for every connection of the process. Call it on the
+// Installs the handler for every connection of the process, and keeps
+// SIGPIPE from ending the process when it writes to a connection whose server
+// has gone. Call it on the
 // main thread before the first connection opens, while standard error is
 // where the line must go.
 void InstallLostDisplayHandler(const LostDisplayActions& actions);

@@ -133,6 +133,22 @@ TEST_F(LostDisplayTest, AMainLoopAskedToEndSavesAndEnds) {
         std::string("^") + LOST_LINE + "saved on the main thread\n$");
 }
 
+// A write to the broken connection before any read has seen it broken, as
+// the X library's write of a request may be.
+TEST_F(LostDisplayTest, AWriteToTheBrokenConnectionDoesNotEndTheProcessSilently) {
+    EXPECT_EXIT(
+        {
+            Display* display = ConnectAndLoseTheDisplay();
+            const char request[4] = {};
+            const ssize_t written = write(ConnectionNumber(display), request, sizeof(request));
+            (void)written;
+            XSync(display, False);
+            _exit(1);
+        },
+        ::testing::ExitedWithCode(LOST_STATUS),
+        std::string("^") + LOST_LINE + "saved on the main thread\n$");
+}
+
 // As at start-up: the game library's thread meets the loss while the main
 // thread has standard error silenced for the sound library's probing.
 TEST_F(LostDisplayTest, ALossMetWhileStandardErrorIsSilencedStillShowsItsLine) {
