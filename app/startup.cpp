@@ -96,6 +96,8 @@ void StartLibraryAndSound(Program& program) {
                                       (reason.empty() ? std::string() : "\n" + reason));
     }
     program.libraryStarted = true;
+    // After the library's start, which puts its own fault handlers in place.
+    WatchForFaultsOnLostDisplay();
     program.libraryFont = font;
     program.windowSearch.reset();
     // At once, so that the close button and the signals end the program

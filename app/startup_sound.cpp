@@ -1,6 +1,7 @@
 #include "app/startup_sound.h"
 
 #include <iostream>
+#include <string>
 
 #include <allegro.h>
 
@@ -32,7 +33,9 @@ int InstallSound() {
         installed = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0;
     }
     if (!installed || digi_driver == nullptr || digi_driver->id == DIGI_NONE) {
-        std::cerr << SOUND_OFF << std::endl;
+        // In one piece: the game library's thread may write the line about a
+        // lost display at the same moment, and must not land inside this one.
+        std::cerr << std::string(SOUND_OFF) + "\n" << std::flush;
         return 0;
     }
     return voices;

@@ -7,7 +7,8 @@
 // for its input thread, which is stuck on the dead connection, or tears down
 // what the other threads still use. Ours never lets exit() run: it prints one
 // line naming the display, has what must be kept saved, and ends the process
-// at once with _exit.
+// at once with _exit. The line goes to standard error as it was when the
+// handler was installed, also while standard error is silenced for a moment.
 //
 // What must be kept is saved on the main thread when it can be: the handler
 // asks the main loop to end, and the main thread, once it has stopped, calls
@@ -25,9 +26,21 @@ struct LostDisplayActions {
     int exitStatus;
 };
 
-// Installs the handler for every connection of the process. Call it on the
-// main thread before the first connection opens.
+// Installs the handler for every connection of the process, and keeps
+// SIGPIPE from ending the process when it writes to a connection whose server
+// has gone. Call it on the
+// main thread before the first connection opens, while standard error is
+// where the line must go.
 void InstallLostDisplayHandler(const LostDisplayActions& actions);
+
+// The GL driver talks to the display through calls of its own, meets the
+// loss before Xlib does, and may crash on the reply it never got: the game
+// library then ends the process by abort() without a word. After this, a
+// fault (SIGSEGV, SIGBUS) while the server of the game library's connection
+// has hung up ends the process as the loss does; any other fault goes on to
+// the handler that was there before. Call it once the game library has
+// started and put its own fault handlers in place.
+void WatchForFaultsOnLostDisplay();
 
 // True once a connection to the display was found broken.
 bool IsDisplayLost();

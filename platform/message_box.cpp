@@ -271,7 +271,9 @@ bool MessagesAreHeadless() {
 MessageEnd ShowMessageBox(const std::string& text, CloseRequestedCheck closeRequested) {
     Display* display = MessagesAreHeadless() ? nullptr : XOpenDisplay(nullptr);
     if (display == nullptr) {
-        std::cerr << text << std::endl;
+        // In one piece, so that a line another thread writes at the same
+        // moment (a lost display's) never lands inside it.
+        std::cerr << text + "\n" << std::flush;
         return MessageEnd::Acknowledged;
     }
     MessageEnd end = MessageEnd::Acknowledged;

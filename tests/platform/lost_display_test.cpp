@@ -11,8 +11,14 @@
 #include <string>
 #include <thread>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "platform/standard_error_silence.h"
 // After gtest, whose names the X headers' macros would replace.
+#include <allegro.h>
+#include <xalleg.h>
+
 #include <X11/Xlib.h>
 
 namespace {
@@ -125,6 +131,80 @@ TEST_F(LostDisplayTest, AMainLoopAskedToEndSavesAndEnds) {
         },
         ::testing::ExitedWithCode(LOST_STATUS),
         std::string("^") + LOST_LINE + "saved on the main thread\n$");
+}
+
+// A write to the broken connection before any read has seen it broken, as
+// the X library's write of a request may be.
+TEST_F(LostDisplayTest, AWriteToTheBrokenConnectionDoesNotEndTheProcessSilently) {
+    EXPECT_EXIT(
+        {
+            Display* display = ConnectAndLoseTheDisplay();
+            const char request[4] = {};
+            const ssize_t written = write(ConnectionNumber(display), request, sizeof(request));
+            (void)written;
+            XSync(display, False);
+            _exit(1);
+        },
+        ::testing::ExitedWithCode(LOST_STATUS),
+        std::string("^") + LOST_LINE + "saved on the main thread\n$");
+}
+
+// As at start-up: the game library's thread meets the loss while the main
+// thread has standard error silenced for the sound library's probing.
+TEST_F(LostDisplayTest, ALossMetWhileStandardErrorIsSilencedStillShowsItsLine) {
+    EXPECT_EXIT(
+        {
+            Display* display = ConnectAndLoseTheDisplay();
+            {
+                const StandardErrorSilence silence;
+                MeetTheLossOnAnotherThread(display);
+                while (!endAsked) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+            EndAfterLostDisplay();
+        },
+        ::testing::ExitedWithCode(LOST_STATUS),
+        std::string("^") + LOST_LINE + "saved on the main thread\n$");
+}
+
+// The GL driver meets the loss on calls of its own and crashes on the reply
+// it never got; the connection stands for the game library's.
+TEST_F(LostDisplayTest, AFaultAfterTheServerHungUpEndsAsTheLossDoes) {
+    EXPECT_EXIT(
+        {
+            _xwin.display = ConnectAndLoseTheDisplay();
+            WatchForFaultsOnLostDisplay();
+            raise(SIGSEGV);
+            _exit(2);
+        },
+        ::testing::ExitedWithCode(LOST_STATUS),
+        std::string("^") + LOST_LINE + "saved on the main thread\n$");
+}
+
+// A fault with the display still there is a crash of its own: it goes back
+// to the handler that was there before (the sanitizer's, or the default),
+// which meets the fault when the faulting instruction runs again.
+TEST_F(LostDisplayTest, AFaultWithTheDisplayThereGoesBackToThePreviousHandler) {
+    EXPECT_EXIT(
+        {
+            InstallLostDisplayHandler({AskToEnd, Save, LOST_STATUS});
+            const PrivateServer server = StartServer();
+            _xwin.display = server.name.empty() ? nullptr : XOpenDisplay(server.name.c_str());
+            if (_xwin.display == nullptr) {
+                _exit(120);
+            }
+            struct sigaction previous = {};
+            sigaction(SIGSEGV, nullptr, &previous);
+            WatchForFaultsOnLostDisplay();
+            raise(SIGSEGV);
+            struct sigaction now = {};
+            sigaction(SIGSEGV, nullptr, &now);
+            kill(server.pid, SIGKILL);
+            waitpid(server.pid, nullptr, 0);
+            _exit(now.sa_handler == previous.sa_handler ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), ::testing::Not(::testing::HasSubstr("was lost")));
 }
 
 TEST_F(LostDisplayTest, AStuckMainThreadLeavesTheSaveToTheThreadThatMetTheLoss) {
