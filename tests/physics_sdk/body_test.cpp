@@ -6,6 +6,7 @@
 #include "core/class_ids.h"
 #include "dynamics/body_math.h"
 #include "dynamics/body_ray_filter.h"
+#include "test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-const float kPi = 3.14159265f;
 
 // A shape that says it is a static mesh.
 class TestMesh : public TestSphere {
@@ -40,15 +39,9 @@ struct BodyFixture {
     phRigidBody body;
 };
 
-void ExpectNear(const phVector& a, const phVector& b, float tolerance, const char* what = "") {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
-
 void ExpectRotationNear(const phMatrix& a, const phMatrix& b, float tolerance, const char* what) {
     for (int i = 0; i < 3; ++i) {
-        ExpectNear(a[i], b[i], tolerance, what);
+        ExpectNearXyz(a[i], b[i], tolerance, what);
     }
 }
 
@@ -80,7 +73,7 @@ TEST(RigidBody, ANewBodyIsStaticAwakeAndInItsCell) {
     EXPECT_NEAR(body.GetLinearDamping(), 0.1f, 1e-4f);
     EXPECT_FLOAT_EQ(body.Rotation().w, 1.0f);
     EXPECT_EQ(body.Shape()->GetRefCount(), 1u);
-    ExpectNear(body.BoxMin(), phVector(-0.5f, -0.5f, -0.5f), 0.0f);
+    ExpectNearXyz(body.BoxMin(), phVector(-0.5f, -0.5f, -0.5f), 0.0f);
     ASSERT_NE(body.Cell(), nullptr);
     EXPECT_EQ(body.Cell(), &f.grid.Level(0).GetCell(0, 0, 0));
 }
@@ -162,8 +155,8 @@ TEST(RigidBody, AngularDampingActsPerBodyAxis) {
     f.body.SetVelocity(phVector(2.0f, 0.0f, 0.0f));
     f.body.SetAngularVelocity(phVector(1.0f, 1.0f, 1.0f));
     f.body.ApplyDamping();
-    ExpectNear(f.body.Velocity(), phVector(1.96f, 0.0f, 0.0f), 1e-6f);
-    ExpectNear(f.body.AngularVelocity(), phVector(0.9999f, 0.98f, 0.9999f), 1e-5f);
+    ExpectNearXyz(f.body.Velocity(), phVector(1.96f, 0.0f, 0.0f), 1e-6f);
+    ExpectNearXyz(f.body.AngularVelocity(), phVector(0.9999f, 0.98f, 0.9999f), 1e-5f);
 }
 
 TEST(RigidBody, FreeFallFollowsTheStepRecurrence) {
@@ -238,7 +231,7 @@ TEST(RigidBody, SpinClampScalesInOneStepAndDropsNonFiniteValues) {
         const phVector w = f.body.AngularVelocity();
         ASSERT_TRUE(std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z));
         if (c.expected.x >= 0.0f) {
-            ExpectNear(w, c.expected, 1e-3f);
+            ExpectNearXyz(w, c.expected, 1e-3f);
         } else {
             const float turn = phLength(w) * dt;
             EXPECT_LE(turn, limit * 1.0001f);
@@ -329,9 +322,9 @@ TEST(RigidBody, SetMatrixRefitsTheBoxThroughTheShapeOffset) {
     f.body.SetMatrix(phMatrix(phQuaternion::FromAxisAngle(phVector(0.0f, 0.0f, 1.0f), 0.5f * kPi),
                               phVector(10.0f, 5.0f, 5.0f)));
     // The offset's +y lands on world -x after a quarter turn about z.
-    ExpectNear(f.body.ShapeMatrix()[3], phVector(8.0f, 5.0f, 5.0f), 1e-5f);
-    ExpectNear(f.body.BoxMin(), phVector(7.0f, 4.0f, 4.0f), 1e-5f);
-    ExpectNear(f.body.BoxMax(), phVector(9.0f, 6.0f, 6.0f), 1e-5f);
+    ExpectNearXyz(f.body.ShapeMatrix()[3], phVector(8.0f, 5.0f, 5.0f), 1e-5f);
+    ExpectNearXyz(f.body.BoxMin(), phVector(7.0f, 4.0f, 4.0f), 1e-5f);
+    ExpectNearXyz(f.body.BoxMax(), phVector(9.0f, 6.0f, 6.0f), 1e-5f);
     EXPECT_EQ(f.body.Cell(), &f.grid.Level(3).GetCell(4, 4, 4));
 }
 
@@ -343,14 +336,14 @@ TEST(RigidBody, WorldInverseInertiaFollowsTheBodyAxes) {
     const float inverse[3] = {1.0f, 0.5f, 0.25f};
     for (int i = 0; i < 3; ++i) {
         const phVector axis = f.body.Matrix()[i];
-        ExpectNear(j.RotateVector(axis), axis * inverse[i], 1e-5f);
+        ExpectNearXyz(j.RotateVector(axis), axis * inverse[i], 1e-5f);
     }
 }
 
 TEST(RigidBody, ImpulsesChangeThePointVelocityByTheAskedAmount) {
     BodyFixture f;
     EXPECT_FALSE(f.body.AddImpulse(phVector(1.0f, 0.0f, 0.0f), phVector(0.0f, 0.0f, 0.0f)));
-    ExpectNear(f.body.Velocity(), phVector(0.0f, 0.0f, 0.0f), 0.0f);
+    ExpectNearXyz(f.body.Velocity(), phVector(0.0f, 0.0f, 0.0f), 0.0f);
 
     f.body.SetMass(2.0f, 1.0f, 3.0f, 2.0f);
     f.body.SetMatrix(
@@ -358,8 +351,8 @@ TEST(RigidBody, ImpulsesChangeThePointVelocityByTheAskedAmount) {
                  phVector(1.0f, 1.0f, 1.0f)));
     // At the centre of mass only the velocity changes.
     ASSERT_TRUE(f.body.AddImpulse(phVector(1.0f, 0.0f, 0.0f), phVector(1.0f, 1.0f, 1.0f)));
-    ExpectNear(f.body.Velocity(), phVector(1.0f, 0.0f, 0.0f), 1e-5f);
-    ExpectNear(f.body.AngularVelocity(), phVector(0.0f, 0.0f, 0.0f), 1e-5f);
+    ExpectNearXyz(f.body.Velocity(), phVector(1.0f, 0.0f, 0.0f), 1e-5f);
+    ExpectNearXyz(f.body.AngularVelocity(), phVector(0.0f, 0.0f, 0.0f), 1e-5f);
 
     // Off the centre the point's velocity changes by exactly the request.
     const phVector point(1.5f, 2.0f, 0.2f);
@@ -368,7 +361,7 @@ TEST(RigidBody, ImpulsesChangeThePointVelocityByTheAskedAmount) {
     const phVector delta(0.3f, -1.0f, 2.0f);
     ASSERT_TRUE(f.body.AddImpulse(delta, point));
     const phVector after = f.body.Velocity() + phCross(f.body.AngularVelocity(), r);
-    ExpectNear(after - before, delta, 1e-4f);
+    ExpectNearXyz(after - before, delta, 1e-4f);
 }
 
 TEST(RigidBody, RayTestInTheShapesFrame) {
@@ -380,7 +373,7 @@ TEST(RigidBody, RayTestInTheShapesFrame) {
     const float t =
         f.body.RayHit(phVector(0.0f, 0.0f, 0.0f), phVector(10.0f, 0.0f, 0.0f), normal, attribute);
     EXPECT_NEAR(t, 0.4f, 1e-5f);
-    ExpectNear(normal, phVector(-1.0f, 0.0f, 0.0f), 1e-5f);
+    ExpectNearXyz(normal, phVector(-1.0f, 0.0f, 0.0f), 1e-5f);
     EXPECT_EQ(attribute, 3);
     EXPECT_GE(
         f.body.RayHit(phVector(0.0f, 3.0f, 0.0f), phVector(10.0f, 3.0f, 0.0f), normal, attribute),
@@ -389,9 +382,11 @@ TEST(RigidBody, RayTestInTheShapesFrame) {
 
 namespace {
 
-std::vector<float> g_transforms;
+std::vector<float> g_transformHeights;
 
-void RecordTransform(PhysBody*, const float matrix[16]) { g_transforms.push_back(matrix[13]); }
+void RecordTransform(PhysBody*, const float matrix[16]) {
+    g_transformHeights.push_back(matrix[13]);
+}
 
 }  // namespace
 
@@ -400,10 +395,10 @@ TEST(RigidBody, IntegrationCallsTheTransformCallback) {
     f.body.SetMass(1.0f, 1.0f, 1.0f, 1.0f);
     f.body.transformCallback = RecordTransform;
     f.body.SetVelocity(phVector(0.0f, 3.0f, 0.0f));
-    g_transforms.clear();
+    g_transformHeights.clear();
     f.body.Integrate(0.5f);
-    ASSERT_EQ(g_transforms.size(), 1u);
-    EXPECT_FLOAT_EQ(g_transforms[0], 1.5f);
+    ASSERT_EQ(g_transformHeights.size(), 1u);
+    EXPECT_FLOAT_EQ(g_transformHeights[0], 1.5f);
 }
 
 TEST(BodyMath, FastInverseSquareRootMatchesTheLibrary) {

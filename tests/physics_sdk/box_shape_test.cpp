@@ -9,10 +9,6 @@
 
 namespace {
 
-phCollisionBox* MakeBox(float dx, float dy, float dz, const phMatrix& offset = phMatrix()) {
-    return new phCollisionBox(phBoxSignature(dx, dy, dz, offset), dx, dy, dz, offset);
-}
-
 // Checks that a section lies in the plane, inside the box, turns
 // counter-clockwise about the normal and is convex; returns its area.
 float CheckSection(const phCollisionBox& box, const phVector& normal, const phVector& point,
@@ -78,7 +74,7 @@ TEST(BoxShapeTest, RayCastTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        phCollisionBox* box = MakeBox(c.size.x, c.size.y, c.size.z);
+        phCollisionBox* box = MakeBoxShape(c.size.x, c.size.y, c.size.z);
         box->SetUserData(42);
         phRayHit hit;
         const float t = box->RayCast(c.p0, c.p1, hit);
@@ -105,7 +101,7 @@ TEST(BoxShapeTest, SupportVertexSigns) {
         {phVector(-5, -0.1f, -2, 0), phVector(-1, -2, -3)},
         {phVector(-0.0f, 0, -1e-20f, 0), phVector(1, 2, -3)},
     };
-    phCollisionBox* box = MakeBox(-2, 4, 6);
+    phCollisionBox* box = MakeBoxShape(-2, 4, 6);
     for (const Case& c : cases) {
         // Every consumer takes the result as a point: w = 1.
         ExpectNear(box->SupportVertex(c.dir), c.corner, 0.0f);
@@ -121,7 +117,7 @@ TEST(BoxShapeTest, BoxOfRotatedAndMovedBox) {
         phMatrix::RotationX(1.1f) * phMatrix::RotationY(-0.4f),
         phMatrix(phQuaternion(0.3f, -0.5f, 0.1f, 0.806226f), phVector(-10, 0.5f, 2)),
     };
-    phCollisionBox* box = MakeBox(1, 2, 3);
+    phCollisionBox* box = MakeBoxShape(1, 2, 3);
     for (const phMatrix& m : matrices) {
         phVector boxMin;
         phVector boxMax;
@@ -175,7 +171,7 @@ TEST(BoxShapeTest, PlaneSectionTable) {
         {"diagonal rectangle", phVector(s2, -s2, 0, 0), phVector(0, 0, 0), 4, std::sqrt(2.0f)},
         {"tilted", phVector(0, 0.6f, 0.8f, 0), phVector(0, 0, 0), 4, 1.25f},
     };
-    phCollisionBox* box = MakeBox(1, 1, 1);
+    phCollisionBox* box = MakeBoxShape(1, 1, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         phVector points[kBoxMaxSectionPoints];
@@ -215,7 +211,7 @@ TEST(BoxShapeTest, SignaturesShareQuantisedSizes) {
         const uint32_t signature = phBoxSignature(c.size.x, c.size.y, c.size.z, c.offset);
         EXPECT_EQ(signature == reference, c.shares) << c.size.x << " " << c.size.y;
         // The box computes the same record as the cache did before it existed.
-        phCollisionBox* box = MakeBox(c.size.x, c.size.y, c.size.z, c.offset);
+        phCollisionBox* box = MakeBoxShape(c.size.x, c.size.y, c.size.z, c.offset);
         EXPECT_EQ(box->GetSignature(), signature);
         EXPECT_EQ(box->GetStoredSignature(), signature);
         box->Release();
@@ -232,7 +228,7 @@ TEST(BoxShapeTest, VolumeAndCentre) {
         {phVector(0, 0, 0), 0.0f}, {phVector(0, 1, 1), 0.0f},  {phVector(3, 2, 0), 0.0f},
     };
     for (const Case& c : cases) {
-        phCollisionBox* box = MakeBox(c.size.x, c.size.y, c.size.z);
+        phCollisionBox* box = MakeBoxShape(c.size.x, c.size.y, c.size.z);
         const phVector& centre = box->GetCentreAndVolume();
         EXPECT_FALSE(std::isnan(box->GetVolume()));
         EXPECT_NEAR(box->GetVolume(), c.volume, 1e-4f * (1.0f + c.volume));
@@ -243,8 +239,8 @@ TEST(BoxShapeTest, VolumeAndCentre) {
 
 TEST(BoxShapeTest, ClassKindAndSharedTable) {
     const int before = phBoxEdgeTableUseCount();
-    phCollisionBox* a = MakeBox(1, 1, 1);
-    phCollisionBox* b = MakeBox(2, 3, 4);
+    phCollisionBox* a = MakeBoxShape(1, 1, 1);
+    phCollisionBox* b = MakeBoxShape(2, 3, 4);
     EXPECT_EQ(phBoxEdgeTableUseCount(), before + 2);
     EXPECT_EQ(a->GetEdges(), b->GetEdges());
     EXPECT_EQ(a->GetKind(), kCollisionBox);
@@ -268,19 +264,19 @@ TEST(BoxShapeTest, ClassKindAndSharedTable) {
     b->Release();
     EXPECT_EQ(phBoxEdgeTableUseCount(), before);
     // Built again when the last box has gone.
-    phCollisionBox* c = MakeBox(1, 1, 1);
+    phCollisionBox* c = MakeBoxShape(1, 1, 1);
     EXPECT_NEAR(c->GetVolume(), 1.0f, 1e-5f);
     c->Release();
 }
 
-struct FaceRecord {
+struct BoxFaceRecord {
     int faces = 0;
     float area = 0.0f;
     phVector centre;
 };
 
-void RecordFace(void* context, int count, const float* vertices) {
-    auto* record = static_cast<FaceRecord*>(context);
+void RecordBoxFace(void* context, int count, const float* vertices) {
+    auto* record = static_cast<BoxFaceRecord*>(context);
     ++record->faces;
     const phVector p0(vertices);
     phVector n(0, 0, 0);
@@ -293,12 +289,12 @@ void RecordFace(void* context, int count, const float* vertices) {
 }
 
 TEST(BoxShapeTest, FaceWalkInWorldSpace) {
-    phCollisionBox* box = MakeBox(1, 2, 3);
+    phCollisionBox* box = MakeBoxShape(1, 2, 3);
     const phMatrix m(phMatrix::RotationY(0.3f)[0], phMatrix::RotationY(0.3f)[1],
                      phMatrix::RotationY(0.3f)[2], phVector(5, 6, 7, 1));
-    FaceRecord record;
+    BoxFaceRecord record;
     record.centre = phVector(5, 6, 7);
-    box->ForEachPolygon(m, &record, RecordFace);
+    box->ForEachPolygon(m, &record, RecordBoxFace);
     EXPECT_EQ(record.faces, 6);
     EXPECT_NEAR(record.area, 2.0f * (2 + 3 + 6), 1e-3f);
     box->Release();

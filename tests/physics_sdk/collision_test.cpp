@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-
 TestConvexShape* MakeTetrahedron() {
     return new TestConvexShape(
         {phVector(0, 0, 0), phVector(1, 0, 0), phVector(0, 1, 0), phVector(0, 0, 1)},
@@ -230,14 +228,14 @@ TEST(ConvexCollisionTest, FlatShapeOnThePlaneHasNothingBelow) {
     flat->Release();
 }
 
-struct WalkRecord {
+struct ConvexWalkRecord {
     int faces = 0;
     int corners = 0;
     float maxX = -1e30f;
 };
 
-void RecordFace(void* body, int count, const float* vertices) {
-    WalkRecord* record = static_cast<WalkRecord*>(body);
+void RecordConvexFace(void* body, int count, const float* vertices) {
+    ConvexWalkRecord* record = static_cast<ConvexWalkRecord*>(body);
     ++record->faces;
     record->corners += count;
     for (int i = 0; i < count; ++i) {
@@ -249,14 +247,14 @@ TEST(ConvexCollisionTest, FaceWalkVisitsEveryFaceOnceInWorldSpace) {
     TestConvexShape* box = MakeTestBox(phVector(1, 1, 1));
     phMatrix m;
     m[3] = phVector(10, 0, 0, 1);
-    WalkRecord record;
-    box->ForEachPolygon(m, &record, RecordFace);
+    ConvexWalkRecord record;
+    box->ForEachPolygon(m, &record, RecordConvexFace);
     EXPECT_EQ(record.faces, 6);
     EXPECT_EQ(record.corners, 24);
     EXPECT_FLOAT_EQ(record.maxX, 11.0f);
     // A second walk takes a fresh mark and sees everything again.
-    WalkRecord again;
-    box->ForEachPolygon(m, &again, RecordFace);
+    ConvexWalkRecord again;
+    box->ForEachPolygon(m, &again, RecordConvexFace);
     EXPECT_EQ(again.faces, 6);
     box->Release();
 }

@@ -18,10 +18,6 @@ phMatrix Moved(const phVector& position, const phMatrix& rotation = phMatrix()) 
     return m;
 }
 
-phCollisionBox* MakeBox(float dx, float dy, float dz, const phMatrix& offset = phMatrix()) {
-    return new phCollisionBox(phBoxSignature(dx, dy, dz, offset), dx, dy, dz, offset);
-}
-
 // Counts the references it gives back, as the world's shape cache would.
 class CountingReleaser : public phCollisionReleaser {
 public:
@@ -50,7 +46,7 @@ TEST(CompoundShapeTest, LocalBoxAndBoxUnderMatrix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        phCollisionBox* box = MakeBox(1, 1, 2, c.offset);
+        phCollisionBox* box = MakeBoxShape(1, 1, 2, c.offset);
         phCollision* children[] = {box};
         phCompoundCollision* compound = new phCompoundCollision(1, children, nullptr);
         ExpectNear(compound->GetLocalBoxMin(), phVector(c.localMin.x, c.localMin.y, c.localMin.z));
@@ -98,9 +94,9 @@ TEST(CompoundShapeTest, NearestChildRayHit) {
         {{"between the children", phVector(3.5f, -3, 0), phVector(3.5f, 3, 0), 1.2f, phVector()},
          0},
     };
-    phCollisionBox* near = MakeBox(1, 1, 1, Moved(phVector(2, 0, 0)));
+    phCollisionBox* near = MakeBoxShape(1, 1, 1, Moved(phVector(2, 0, 0)));
     phCollisionBox* far =
-        MakeBox(1, 2, 1, Moved(phVector(5, 0, 0), phMatrix::RotationZ(1.5707963f)));
+        MakeBoxShape(1, 2, 1, Moved(phVector(5, 0, 0), phMatrix::RotationZ(1.5707963f)));
     phCollisionCylinder* cylinder = new phCollisionCylinder(
         0, 1.0f, 2.0f, Moved(phVector(0, 4, 0), phMatrix::RotationY(-1.5707963f)));
     near->SetUserData(7);
@@ -118,8 +114,8 @@ TEST(CompoundShapeTest, NearestChildRayHit) {
 }
 
 TEST(CompoundShapeTest, VolumeAndVolumeBelowPlane) {
-    phCollisionBox* a = MakeBox(1, 1, 1, Moved(phVector(-2, 0, 0)));
-    phCollisionBox* b = MakeBox(1, 1, 1, Moved(phVector(2, 0, 0)));
+    phCollisionBox* a = MakeBoxShape(1, 1, 1, Moved(phVector(-2, 0, 0)));
+    phCollisionBox* b = MakeBoxShape(1, 1, 1, Moved(phVector(2, 0, 0)));
     phCollision* children[] = {a, b};
     phCompoundCollision* compound = new phCompoundCollision(2, children, nullptr);
     EXPECT_NEAR(compound->GetVolume(), 2.0f, 1e-5f);
@@ -151,8 +147,8 @@ TEST(CompoundShapeTest, VolumeAndVolumeBelowPlane) {
 }
 
 TEST(CompoundShapeTest, ReferenceCountsOfSharedChildren) {
-    phCollisionBox* shared = MakeBox(1, 1, 1);
-    phCollisionBox* own = MakeBox(2, 2, 2, Moved(phVector(3, 0, 0)));
+    phCollisionBox* shared = MakeBoxShape(1, 1, 1);
+    phCollisionBox* own = MakeBoxShape(2, 2, 2, Moved(phVector(3, 0, 0)));
     EXPECT_EQ(shared->GetRefCount(), 1u);
     phCollision* children[] = {shared, own};
     CountingReleaser releaser;
@@ -181,7 +177,7 @@ TEST(CompoundShapeTest, ReferenceCountsOfSharedChildren) {
 }
 
 TEST(CompoundShapeTest, RefusesChildrenThatAreNotConvex) {
-    phCollisionBox* box = MakeBox(1, 1, 1);
+    phCollisionBox* box = MakeBoxShape(1, 1, 1);
     phCollision* inner[] = {box};
     phCompoundCollision* nested = new phCompoundCollision(1, inner, nullptr);
     phCollision* children[] = {nested, box, nullptr};
@@ -201,14 +197,14 @@ TEST(CompoundShapeTest, RefusesChildrenThatAreNotConvex) {
     box->Release();
 }
 
-struct WalkRecord {
+struct CompoundWalkRecord {
     phVector low{1e30f, 1e30f, 1e30f};
     phVector high{-1e30f, -1e30f, -1e30f};
     int faces = 0;
 };
 
-void RecordWalk(void* context, int count, const float* vertices) {
-    auto* record = static_cast<WalkRecord*>(context);
+void RecordCompoundWalk(void* context, int count, const float* vertices) {
+    auto* record = static_cast<CompoundWalkRecord*>(context);
     ++record->faces;
     for (int i = 0; i < count; ++i) {
         record->low = phMin(record->low, phVector(vertices + 3 * i));
@@ -217,7 +213,7 @@ void RecordWalk(void* context, int count, const float* vertices) {
 }
 
 TEST(CompoundShapeTest, ChildMatricesComeFromTheBodyAsked) {
-    phCollisionBox* box = MakeBox(1, 1, 1, Moved(phVector(2, 0, 0)));
+    phCollisionBox* box = MakeBoxShape(1, 1, 1, Moved(phVector(2, 0, 0)));
     phCollision* children[] = {box};
     phCompoundCollision* compound = new phCompoundCollision(1, children, nullptr);
     const phMatrix bodyA = Moved(phVector(0, 10, 0));
@@ -241,8 +237,8 @@ TEST(CompoundShapeTest, ChildMatricesComeFromTheBodyAsked) {
     ExpectNear(bMax, phVector(-4.5f, 2.5f, 0.5f));
 
     // The face walk places the children by the matrix it is given.
-    WalkRecord walk;
-    compound->ForEachPolygon(bodyB, &walk, RecordWalk);
+    CompoundWalkRecord walk;
+    compound->ForEachPolygon(bodyB, &walk, RecordCompoundWalk);
     EXPECT_EQ(walk.faces, 6);
     ExpectNear(phVector(walk.low.x, walk.low.y, walk.low.z), phVector(bMin.x, bMin.y, bMin.z));
     ExpectNear(phVector(walk.high.x, walk.high.y, walk.high.z), phVector(bMax.x, bMax.y, bMax.z));

@@ -1,6 +1,7 @@
 #include "collision/contact_calculation.h"
 #include "collision/static_mesh_tree.h"
 #include "contact_test_shapes.h"
+#include "test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,15 @@
 
 namespace {
 
-constexpr int kCapacity = 128;
+constexpr int kMeshCapacity = 128;
 
 // A tree collision built from quads, released at the end of the test.
-class TestMesh {
+class QuadMesh {
 public:
-    TestMesh() : m_shape(phCreateTreeCollision(nullptr, nullptr, 11u, 22u, 33u)) {
+    QuadMesh() : m_shape(phCreateTreeCollision(nullptr, nullptr, 11u, 22u, 33u)) {
         phTreeCollisionBeginBuild(*m_shape);
     }
-    ~TestMesh() { m_shape->Release(); }
+    ~QuadMesh() { m_shape->Release(); }
 
     void AddFace(const std::vector<phVector>& points, int attribute) {
         std::vector<float> packed;
@@ -48,24 +49,18 @@ private:
     phCollisionPolygonalSoup* m_shape;
 };
 
-phMatrix At(float x, float y, float z, const phMatrix& rotation = phMatrix()) {
-    phMatrix m = rotation;
-    m[3] = phVector(x, y, z, 1.0f);
-    return m;
-}
-
-std::vector<phContactPoint> Collide(phCollision* shape, const phMatrix& matrix,
-                                    const TestMesh& mesh, int capacity = kCapacity) {
+std::vector<phContactPoint> CollideWithMesh(phCollision* shape, const phMatrix& matrix,
+                                            const QuadMesh& mesh, int capacity = kMeshCapacity) {
     phContactSide convex;
     convex.shape = shape;
     convex.matrix = matrix;
-    std::vector<phContactPoint> points(kCapacity);
+    std::vector<phContactPoint> points(kMeshCapacity);
     const int count = CalculateConvexToMeshContacts(convex, mesh.Side(), points.data(), capacity);
     points.resize(count);
     return points;
 }
 
-void ExpectWellFormed(const std::vector<phContactPoint>& points) {
+void ExpectMeshContactsWellFormed(const std::vector<phContactPoint>& points) {
     for (const phContactPoint& p : points) {
         EXPECT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.position.y) &&
                     std::isfinite(p.position.z) && std::isfinite(p.penetration));
@@ -75,14 +70,14 @@ void ExpectWellFormed(const std::vector<phContactPoint>& points) {
 }
 
 TEST(ContactCalculationMeshTest, BoxRestingOnAFaceGivesFourPointsAlongItsNormal) {
-    TestMesh mesh;
+    QuadMesh mesh;
     mesh.AddQuad(-3, 0, 3, 0, 5);
     mesh.AddQuad(3, 0, 6, 0, 6);
     mesh.End();
     ShapePtr box = MakeBox(1, 1, 1);
-    const auto points = Collide(box.get(), At(0.5f, 0.47f, 0.2f), mesh);
+    const auto points = CollideWithMesh(box.get(), At(0.5f, 0.47f, 0.2f), mesh);
     ASSERT_EQ(points.size(), 4u);
-    ExpectWellFormed(points);
+    ExpectMeshContactsWellFormed(points);
     for (const phContactPoint& p : points) {
         EXPECT_NEAR(p.normal.y, 1.0f, 1e-5f);
         EXPECT_NEAR(p.penetration, 0.03f - kContactSkin, 1e-3f);
@@ -94,26 +89,26 @@ TEST(ContactCalculationMeshTest, BoxRestingOnAFaceGivesFourPointsAlongItsNormal)
 }
 
 TEST(ContactCalculationMeshTest, BoxWhoseCentreIsBehindTheFaceGetsNothing) {
-    TestMesh mesh;
+    QuadMesh mesh;
     mesh.AddQuad(-3, 0, 3, 0, 5);
     mesh.AddQuad(3, 0, 6, 0, 6);
     mesh.End();
     ShapePtr box = MakeBox(1, 1, 1);
-    EXPECT_TRUE(Collide(box.get(), At(0, -0.3f, 0), mesh).empty());
-    EXPECT_TRUE(Collide(box.get(), At(0, -0.6f, 0), mesh).empty());
+    EXPECT_TRUE(CollideWithMesh(box.get(), At(0, -0.3f, 0), mesh).empty());
+    EXPECT_TRUE(CollideWithMesh(box.get(), At(0, -0.6f, 0), mesh).empty());
 }
 
 TEST(ContactCalculationMeshTest, BoxOnASharedEdgeGetsItsCornersOnce) {
-    TestMesh mesh;
+    QuadMesh mesh;
     mesh.AddQuad(-3, 0, 0, 0, 1);
     mesh.AddQuad(0, 0, 3, 0, 2);
     mesh.End();
     ShapePtr box = MakeBox(1, 1, 1);
     // Four corners and the two points where the box's edges cross the
     // shared edge, made by both faces and merged.
-    const auto points = Collide(box.get(), At(0, 0.48f, 0), mesh);
+    const auto points = CollideWithMesh(box.get(), At(0, 0.48f, 0), mesh);
     ASSERT_EQ(points.size(), 6u);
-    ExpectWellFormed(points);
+    ExpectMeshContactsWellFormed(points);
     for (size_t i = 0; i < points.size(); ++i) {
         EXPECT_NEAR(points[i].normal.y, 1.0f, 1e-5f);
         EXPECT_NEAR(std::fabs(points[i].position.z), 0.5f, 1e-4f);
@@ -124,7 +119,7 @@ TEST(ContactCalculationMeshTest, BoxOnASharedEdgeGetsItsCornersOnce) {
 }
 
 TEST(ContactCalculationMeshTest, BoxInAValleyTouchesBothSlopes) {
-    TestMesh mesh;
+    QuadMesh mesh;
     mesh.AddQuad(-3, 3, 0, 0, 1);
     mesh.AddQuad(0, 0, 3, 3, 2);
     mesh.End();
@@ -132,9 +127,9 @@ TEST(ContactCalculationMeshTest, BoxInAValleyTouchesBothSlopes) {
     ShapePtr box = MakeBox(1, 1, 1);
     const float h = 0.70710678f;
     const auto points =
-        Collide(box.get(), At(0, h - 0.03f, 0, phMatrix::RotationZ(0.7853982f)), mesh);
+        CollideWithMesh(box.get(), At(0, h - 0.03f, 0, phMatrix::RotationZ(0.7853982f)), mesh);
     ASSERT_GE(points.size(), 2u);
-    ExpectWellFormed(points);
+    ExpectMeshContactsWellFormed(points);
     bool left = false;
     bool right = false;
     for (const phContactPoint& p : points) {
@@ -148,7 +143,7 @@ TEST(ContactCalculationMeshTest, BoxInAValleyTouchesBothSlopes) {
 // A capsule as a convex hull of two rings of points and its two tips,
 // lying along x on a strip of sloped quads.
 TEST(ContactCalculationMeshTest, CapsuleHullOnTheTerrainStrip) {
-    TestMesh mesh;
+    QuadMesh mesh;
     const float heights[] = {0.0f, 0.2f, 0.1f, -0.1f, 0.0f, 0.3f};
     for (int i = 0; i < 5; ++i) {
         mesh.AddQuad(float(i), heights[i], float(i + 1), heights[i + 1], 10 + i);
@@ -171,10 +166,10 @@ TEST(ContactCalculationMeshTest, CapsuleHullOnTheTerrainStrip) {
         // Place it just into the strip: lower it until the first contact.
         std::vector<phContactPoint> found;
         for (float y = 1.0f; y > -0.5f && found.empty(); y -= 0.01f) {
-            found = Collide(capsule.get(), At(x, y, 0), mesh);
+            found = CollideWithMesh(capsule.get(), At(x, y, 0), mesh);
         }
         ASSERT_FALSE(found.empty()) << x;
-        ExpectWellFormed(found);
+        ExpectMeshContactsWellFormed(found);
         for (const phContactPoint& p : found) {
             EXPECT_GT(p.normal.y, 0.8f) << x;
             EXPECT_GE(p.faceAttribute, 10) << x;
@@ -187,7 +182,7 @@ TEST(ContactCalculationMeshTest, CapsuleHullOnTheTerrainStrip) {
 // A grid of small faces under a large box makes more points than any buffer:
 // every path keeps to the room it is given.
 TEST(ContactCalculationMeshTest, ManyFacesNeverOverrunTheBuffer) {
-    TestMesh mesh;
+    QuadMesh mesh;
     for (int i = 0; i < 24; ++i) {
         for (int k = 0; k < 24; ++k) {
             const float x = -3.0f + 0.25f * float(i);
@@ -203,17 +198,17 @@ TEST(ContactCalculationMeshTest, ManyFacesNeverOverrunTheBuffer) {
     ShapePtr hull = MakeHullBox(5, 1, 5);
     for (phCollision* shape :
          {static_cast<phCollision*>(box.get()), static_cast<phCollision*>(hull.get())}) {
-        for (int capacity : {3, 40, kCapacity}) {
-            const auto points = Collide(shape, At(0, 0.45f, 0), mesh, capacity);
+        for (int capacity : {3, 40, kMeshCapacity}) {
+            const auto points = CollideWithMesh(shape, At(0, 0.45f, 0), mesh, capacity);
             EXPECT_LE(static_cast<int>(points.size()), capacity);
             EXPECT_GT(points.size(), 0u);
-            ExpectWellFormed(points);
+            ExpectMeshContactsWellFormed(points);
         }
     }
 }
 
 TEST(ContactCalculationMeshTest, FuzzShapesOnTerrain) {
-    TestMesh mesh;
+    QuadMesh mesh;
     std::mt19937 random(3);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int i = 0; i < 8; ++i) {
@@ -242,12 +237,13 @@ TEST(ContactCalculationMeshTest, FuzzShapesOnTerrain) {
         const phMatrix rotation =
             phMatrix::RotationX(6.3f * unit(random)) * phMatrix::RotationZ(6.3f * unit(random));
         const int capacity = 1 + round % 30;
-        const auto points = Collide(shape.get(),
-                                    At(6.0f * unit(random) - 3.0f, 1.5f * unit(random) - 0.5f,
-                                       6.0f * unit(random) - 3.0f, rotation),
-                                    mesh, capacity);
+        const auto points =
+            CollideWithMesh(shape.get(),
+                            At(6.0f * unit(random) - 3.0f, 1.5f * unit(random) - 0.5f,
+                               6.0f * unit(random) - 3.0f, rotation),
+                            mesh, capacity);
         ASSERT_LE(static_cast<int>(points.size()), capacity);
-        ExpectWellFormed(points);
+        ExpectMeshContactsWellFormed(points);
         touching += points.empty() ? 0 : 1;
     }
     EXPECT_GT(touching, 100);

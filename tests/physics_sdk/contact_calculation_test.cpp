@@ -1,6 +1,7 @@
 #include "collision/contact_calculation.h"
 #include "collision/contact_calculation_solver.h"
 #include "contact_test_shapes.h"
+#include "test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@ phContactSide Side(phCollision* shape, const phMatrix& matrix) {
     side.shape = shape;
     side.matrix = matrix;
     return side;
-}
-
-phMatrix At(float x, float y, float z, const phMatrix& rotation = phMatrix()) {
-    phMatrix m = rotation;
-    m[3] = phVector(x, y, z, 1.0f);
-    return m;
 }
 
 std::vector<phContactPoint> Collide(phCollision* shape0, const phMatrix& m0, phCollision* shape1,

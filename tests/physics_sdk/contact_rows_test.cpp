@@ -12,7 +12,7 @@
 
 namespace {
 
-phContactPoint PointAt(float x, float z, float penetration = 0.0f) {
+phContactPoint FloorPointAt(float x, float z, float penetration = 0.0f) {
     phContactPoint p;
     p.position = phVector(x, 0, z);
     p.normal = phVector(0, 1, 0, 0);
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(ContactRowsTest, TwoPointsGiveNormalRowsFirstThenFrictionRowsInPointOrder) {
-    const phContactPoint points[] = {PointAt(0.5f, 0.5f), PointAt(-0.5f, -0.5f)};
+    const phContactPoint points[] = {FloorPointAt(0.5f, 0.5f), FloorPointAt(-0.5f, -0.5f)};
     ASSERT_EQ(Build(points, 2), 6);
     EXPECT_EQ(contact->FrictionRowCount(), 4);
     phMaterial& first = contact->FirstPoint()->material;
@@ -89,7 +89,7 @@ TEST_F(ContactRowsTest, TwoPointsGiveNormalRowsFirstThenFrictionRowsInPointOrder
 TEST_F(ContactRowsTest, FrictionSwitchedOffLeavesOneRowPerPoint) {
     world.materials.SetFriction(0, 0, 0.0f, 0.0f);
     pair = *world.materials.Find(0, 0);
-    const phContactPoint points[] = {PointAt(0.5f, 0.5f), PointAt(-0.5f, -0.5f)};
+    const phContactPoint points[] = {FloorPointAt(0.5f, 0.5f), FloorPointAt(-0.5f, -0.5f)};
     EXPECT_EQ(Build(points, 2), 2);
     EXPECT_EQ(contact->FrictionRowCount(), 0);
 }
@@ -113,7 +113,7 @@ TEST_F(ContactRowsTest, NormalRowRightHandSideTable) {
     };
     for (const RhsCase& c : cases) {
         box->SetVelocity(phVector(0, c.boxSpeedY, 0));
-        const phContactPoint point = PointAt(0, 0, c.penetration);
+        const phContactPoint point = FloorPointAt(0, 0, c.penetration);
         ASSERT_EQ(Build(&point, 1), 3) << c.name;
         EXPECT_NEAR(params.rhs[0], c.expected, 1e-3f) << c.name;
     }
@@ -130,7 +130,7 @@ TEST_F(ContactRowsTest, StaticAndKineticFrictionBySlidingSpeed) {
         {0.0f, 0.9f}, {0.2f, 0.9f}, {0.3f, 0.9f}, {0.31f, 0.5f}, {3.0f, 0.5f}};
     for (const SpeedCase& c : cases) {
         box->SetVelocity(phVector(c.speed, 0, 0));
-        const phContactPoint point = PointAt(0, 0);
+        const phContactPoint point = FloorPointAt(0, 0);
         ASSERT_EQ(Build(&point, 1), 3);
         // Tangent 0 runs along the sliding, tangent 1 across it (never
         // sliding).
@@ -147,8 +147,8 @@ TEST_F(ContactRowsTest, StaticAndKineticFrictionBySlidingSpeed) {
 }
 
 TEST_F(ContactRowsTest, OnlyPointsInUseMakeRows) {
-    const phContactPoint four[] = {PointAt(0.5f, 0.5f), PointAt(-0.5f, 0.5f), PointAt(-0.5f, -0.5f),
-                                   PointAt(0.5f, -0.5f)};
+    const phContactPoint four[] = {FloorPointAt(0.5f, 0.5f), FloorPointAt(-0.5f, 0.5f),
+                                   FloorPointAt(-0.5f, -0.5f), FloorPointAt(0.5f, -0.5f)};
     ASSERT_EQ(Build(four, 4), 12);
     // Next step only one point is left; the other three records stay unused.
     ASSERT_EQ(Build(four, 1), 3);
@@ -159,7 +159,7 @@ TEST_F(ContactRowsTest, OnlyPointsInUseMakeRows) {
 
 TEST_F(ContactRowsTest, ContactWithoutSecondBodyHasZeroSecondJacobian) {
     contact->SetBodies(box, nullptr);
-    const phContactPoint point = PointAt(0.5f, 0.5f);
+    const phContactPoint point = FloorPointAt(0.5f, 0.5f);
     ASSERT_EQ(Build(&point, 1), 3);
     for (int row = 0; row < 3; ++row) {
         EXPECT_FLOAT_EQ(phLength(params.jacobians[row].linear1), 0.0f);
@@ -248,8 +248,8 @@ TEST_F(ContactRowsTest, SolvedRowsHoldTheWeightAndResistSliding) {
         {"pushed past static friction", 0.0f, 12.0f, 12.0f - 0.9f * g},
         {"sliding slows by kinetic friction", 2.0f, 0.0f, -0.5f * g},
     };
-    const phContactPoint corners[] = {PointAt(0.5f, 0.5f), PointAt(-0.5f, 0.5f),
-                                      PointAt(-0.5f, -0.5f), PointAt(0.5f, -0.5f)};
+    const phContactPoint corners[] = {FloorPointAt(0.5f, 0.5f), FloorPointAt(-0.5f, 0.5f),
+                                      FloorPointAt(-0.5f, -0.5f), FloorPointAt(0.5f, -0.5f)};
     for (const FrictionCase& c : cases) {
         box->SetVelocity(phVector(c.speed, 0, 0));
         const int rows = Build(corners, 4);

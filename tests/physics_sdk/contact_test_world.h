@@ -9,6 +9,7 @@
 #include "dynamics/contact_joint_list.h"
 #include "dynamics/material.h"
 #include "dynamics/rigid_body.h"
+#include "test_math.h"
 
 #include <memory>
 #include <utility>
@@ -99,11 +100,5 @@ public:
 private:
     std::vector<std::unique_ptr<phRigidBody>> m_bodies;
 };
-
-inline phMatrix At(float x, float y, float z, const phMatrix& rotation = phMatrix()) {
-    phMatrix m = rotation;
-    m[3] = phVector(x, y, z, 1.0f);
-    return m;
-}
 
 #endif

@@ -18,8 +18,8 @@ struct Point {
     float z;
 };
 
-phCollisionConvexHull* MakeHull(const std::vector<Point>& points,
-                                const phMatrix& offset = phMatrix()) {
+phCollisionConvexHull* MakeHullShape(const std::vector<Point>& points,
+                                     const phMatrix& offset = phMatrix()) {
     const int count = static_cast<int>(points.size());
     const float* data = points.empty() ? nullptr : &points[0].x;
     return new phCollisionConvexHull(phConvexHullSignature(count, sizeof(Point), data, offset),
@@ -34,7 +34,7 @@ std::vector<Point> CubeCorners(float half) {
     return points;
 }
 
-std::vector<Point> SpherePoints(int count, float radius, uint32_t seed) {
+std::vector<Point> RandomSpherePoints(int count, float radius, uint32_t seed) {
     std::mt19937 random(seed);
     std::normal_distribution<float> normal(0.0f, 1.0f);
     std::vector<Point> points;
@@ -154,7 +154,7 @@ TEST(ConvexHullTest, ConstructionTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        phCollisionConvexHull* hull = MakeHull(c.points);
+        phCollisionConvexHull* hull = MakeHullShape(c.points);
         EXPECT_EQ(hull->GetVertexCount(), c.vertices);
         EXPECT_EQ(hull->GetEdgeCount(), c.edges);
         EXPECT_NEAR(hull->GetVolume(), c.volume, 2e-3f * c.volume);
@@ -211,7 +211,7 @@ TEST(ConvexHullTest, NearlyCoplanarCloudsKeepAValidHull) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        phCollisionConvexHull* hull = MakeHull(c.points);
+        phCollisionConvexHull* hull = MakeHullShape(c.points);
         CheckHull(*hull, c.points, 4e-3f);
         EXPECT_NEAR(hull->GetVolume(), c.volume, 0.01f * c.volume);
         hull->Release();
@@ -221,7 +221,7 @@ TEST(ConvexHullTest, NearlyCoplanarCloudsKeepAValidHull) {
 TEST(ConvexHullTest, GameCapsule) {
     const std::vector<Point> points = Capsule(1.0f, 0.5f, 0.5f);
     ASSERT_EQ(points.size(), 20u);
-    phCollisionConvexHull* hull = MakeHull(points);
+    phCollisionConvexHull* hull = MakeHullShape(points);
     EXPECT_EQ(hull->GetVertexCount(), 20);
     CheckHull(*hull, points, 2e-3f);
     // A prism over the outline: the bar's rectangle and two half octagons.
@@ -234,8 +234,8 @@ TEST(ConvexHullTest, GameCapsule) {
 }
 
 TEST(ConvexHullTest, ThousandPointsOnASphere) {
-    const std::vector<Point> points = SpherePoints(1000, 10.0f, 1234);
-    phCollisionConvexHull* hull = MakeHull(points);
+    const std::vector<Point> points = RandomSpherePoints(1000, 10.0f, 1234);
+    phCollisionConvexHull* hull = MakeHullShape(points);
     // Every point of a sphere is a corner, unless it lies within the weld or
     // face tolerance of others.
     EXPECT_GT(hull->GetVertexCount(), 950);
@@ -260,7 +260,7 @@ std::vector<Point> IcosahedronWithInnerPoints() {
             points.push_back({b * k, 0, a * k});
         }
     }
-    for (const Point& p : SpherePoints(40, 0.6f, 99)) {
+    for (const Point& p : RandomSpherePoints(40, 0.6f, 99)) {
         points.push_back(p);
     }
     return points;
@@ -280,7 +280,7 @@ TEST(ConvexHullTest, ScaleInvariance) {
         for (const Point& p : base) {
             points.push_back({p.x * scale, p.y * scale, p.z * scale});
         }
-        phCollisionConvexHull* hull = MakeHull(points);
+        phCollisionConvexHull* hull = MakeHullShape(points);
         EXPECT_EQ(hull->GetVertexCount(), 12);
         EXPECT_EQ(hull->GetEdgeCount(), 60);
         EXPECT_NEAR(hull->GetVolume() / (scale * scale * scale), volume, 5e-3f * volume);
@@ -290,8 +290,8 @@ TEST(ConvexHullTest, ScaleInvariance) {
 }
 
 TEST(ConvexHullTest, SupportAgainstBruteForce) {
-    const std::vector<Point> points = SpherePoints(300, 3.0f, 7);
-    phCollisionConvexHull* hull = MakeHull(points);
+    const std::vector<Point> points = RandomSpherePoints(300, 3.0f, 7);
+    phCollisionConvexHull* hull = MakeHullShape(points);
     std::mt19937 random(5);
     std::uniform_real_distribution<float> any(-1.0f, 1.0f);
     for (int i = 0; i < 500; ++i) {
@@ -307,7 +307,7 @@ TEST(ConvexHullTest, SupportAgainstBruteForce) {
     hull->Release();
 
     // A cube's (+, +, +) corner whatever the first vertex.
-    phCollisionConvexHull* cube = MakeHull(CubeCorners(1.0f));
+    phCollisionConvexHull* cube = MakeHullShape(CubeCorners(1.0f));
     ExpectNear(cube->SupportVertex(phVector(1, 1, 1, 0)), phVector(1, 1, 1, 1), 1e-4f);
     ExpectNear(cube->SupportVertex(phVector(-1, 1, -1, 0)), phVector(-1, 1, -1, 1), 1e-4f);
     cube->Release();
@@ -330,7 +330,7 @@ TEST(ConvexHullTest, PlaneSectionTable) {
         {"miss", phVector(1, 0, 0, 0), phVector(1.5f, 0, 0), 0.0f},
         {"miss behind", phVector(1, 0, 0, 0), phVector(-1.5f, 0, 0), 0.0f},
     };
-    phCollisionConvexHull* cube = MakeHull(CubeCorners(1.0f));
+    phCollisionConvexHull* cube = MakeHullShape(CubeCorners(1.0f));
     std::vector<phVector> points(static_cast<size_t>(cube->GetEdgeCount() / 2));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,7 +373,7 @@ TEST(ConvexHullTest, RayCastAgainstTheHull) {
         {"starts inside", phVector(0.2f, 0.2f, 0.2f), phVector(3, 3, 3), none, phVector()},
         {"stops short", phVector(3, 3, 3), phVector(1, 1, 1), none, phVector()},
     };
-    phCollisionConvexHull* hull = MakeHull({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}});
+    phCollisionConvexHull* hull = MakeHullShape({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}});
     hull->SetUserData(11);
     for (const RayCase& c : cases) {
         ExpectRayHit(*hull, c, 11);
@@ -398,7 +398,7 @@ TEST(ConvexHullTest, DegenerateCloudsGiveAnEmptyHull) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        phCollisionConvexHull* hull = MakeHull(c.points);
+        phCollisionConvexHull* hull = MakeHullShape(c.points);
         EXPECT_EQ(hull->GetVertexCount(), 0);
         EXPECT_EQ(hull->GetEdgeCount(), 0);
         EXPECT_FLOAT_EQ(hull->GetVolume(), 0.0f);
@@ -433,7 +433,7 @@ TEST(ConvexHullTest, SignatureAndClass) {
     // A stride that is not a multiple of 4 is rounded down.
     EXPECT_EQ(phConvexHullSignature(8, sizeof(Point) + 2, data, phMatrix()), signature);
 
-    phCollisionConvexHull* hull = MakeHull(points);
+    phCollisionConvexHull* hull = MakeHullShape(points);
     EXPECT_EQ(hull->GetSignature(), signature);
     EXPECT_EQ(hull->GetKind(), kCollisionConvexHull);
     for (uint32_t id :

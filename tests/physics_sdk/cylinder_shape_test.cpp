@@ -9,9 +9,12 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318f;
+// Twice pi as the cylinder rounds it (cylinder.cpp), a little short of
+// kTwoPi.
+constexpr float kCylinderTwoPi = 6.28318f;
 
-phCollisionCylinder* MakeCylinder(float radius, float height, const phMatrix& offset = phMatrix()) {
+phCollisionCylinder* MakeCylinderShape(float radius, float height,
+                                       const phMatrix& offset = phMatrix()) {
     return new phCollisionCylinder(phCylinderSignature(radius, height, offset), radius, height,
                                    offset);
 }
@@ -24,9 +27,9 @@ TEST(CylinderShapeTest, SideCountsByRadius) {
     const Case cases[] = {{0.0f, 128}, {0.1f, 128},  {0.49f, 128}, {0.6f, 153},  {1.0f, 256},
                           {2.0f, 512}, {-2.0f, 512}, {4.0f, 1024}, {10.0f, 1024}};
     for (const Case& c : cases) {
-        phCollisionCylinder* cylinder = MakeCylinder(c.radius, 1.0f);
+        phCollisionCylinder* cylinder = MakeCylinderShape(c.radius, 1.0f);
         EXPECT_EQ(cylinder->GetSideCount(), c.sides) << c.radius;
-        EXPECT_NEAR(cylinder->GetAngleStep(), kTwoPi / static_cast<float>(c.sides), 1e-6f);
+        EXPECT_NEAR(cylinder->GetAngleStep(), kCylinderTwoPi / static_cast<float>(c.sides), 1e-6f);
         cylinder->Release();
     }
 }
@@ -38,11 +41,11 @@ TEST(CylinderShapeTest, SupportWithinPolygonTolerance) {
     };
     const Case cases[] = {{0.3f, 2.0f}, {1.0f, 1.0f}, {2.5f, 0.5f}, {6.0f, 3.0f}};
     for (const Case& c : cases) {
-        phCollisionCylinder* cylinder = MakeCylinder(c.radius, c.height);
+        phCollisionCylinder* cylinder = MakeCylinderShape(c.radius, c.height);
         const float hh = 0.5f * c.height;
         const float step = cylinder->GetAngleStep();
         for (int i = 0; i < 200; ++i) {
-            const float angle = 0.0371f + static_cast<float>(i) * 0.0317f * kTwoPi;
+            const float angle = 0.0371f + static_cast<float>(i) * 0.0317f * kCylinderTwoPi;
             const float tilt = std::sin(static_cast<float>(i) * 1.7f);
             const phVector d(tilt, std::cos(angle), std::sin(angle), 0.0f);
             const phVector s = cylinder->SupportVertex(d);
@@ -89,7 +92,7 @@ TEST(CylinderShapeTest, RayCastTable) {
         {"passes beside", phVector(0, 1.5f, -3), phVector(0, 1.5f, 3), none, phVector()},
         {"passes beyond the cap", phVector(1.5f, 0, -3), phVector(1.5f, 0, 3), none, phVector()},
     };
-    phCollisionCylinder* cylinder = MakeCylinder(1.0f, 2.0f);
+    phCollisionCylinder* cylinder = MakeCylinderShape(1.0f, 2.0f);
     cylinder->SetUserData(5);
     for (const RayCase& c : cases) {
         ExpectRayHit(*cylinder, c, 5);
@@ -123,7 +126,7 @@ TEST(CylinderShapeTest, PlaneSectionTable) {
         {"misses the side", phVector(0, 1, 0, 0), phVector(0, 1.1f, 0), 0, 0.0f},
         {"misses beyond the cap", phVector(1, 0, 0, 0), phVector(1.1f, 0, 0), 0, 0.0f},
     };
-    phCollisionCylinder* cylinder = MakeCylinder(1.0f, 2.0f);
+    phCollisionCylinder* cylinder = MakeCylinderShape(1.0f, 2.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         phVector points[kCylinderMaxSectionPoints];
@@ -168,7 +171,7 @@ TEST(CylinderShapeTest, VolumeOfThePrism) {
     const Case cases[] = {{1.0f, 1.0f, k},    {2.0f, 0.5f, k * 2.0f}, {-0.5f, -4.0f, k},
                           {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f},     {0.0f, 0.0f, 0.0f}};
     for (const Case& c : cases) {
-        phCollisionCylinder* cylinder = MakeCylinder(c.radius, c.height);
+        phCollisionCylinder* cylinder = MakeCylinderShape(c.radius, c.height);
         EXPECT_FALSE(std::isnan(cylinder->GetVolume()));
         EXPECT_NEAR(cylinder->GetVolume(), c.volume, 1e-4f * (1.0f + c.volume));
         const phVector& centre = cylinder->GetCentreAndVolume();
@@ -188,7 +191,7 @@ TEST(CylinderShapeTest, BoxUnderMatrix) {
         {phMatrix(), phVector(1.5f, 0.5f, 0.5f)},
         {upright, phVector(0.5f, 1.5f, 0.5f)},
     };
-    phCollisionCylinder* cylinder = MakeCylinder(0.5f, 3.0f);
+    phCollisionCylinder* cylinder = MakeCylinderShape(0.5f, 3.0f);
     for (const Case& c : cases) {
         phVector boxMin;
         phVector boxMax;
@@ -209,8 +212,8 @@ TEST(CylinderShapeTest, SignatureClassAndSharedTable) {
               phCylinderSignature(1.0f, 0.5f, phMatrix()));
 
     const int before = phCylinderEdgeTableUseCount();
-    phCollisionCylinder* a = MakeCylinder(1.0f, 2.0f);
-    phCollisionCylinder* b = MakeCylinder(3.0f, 1.0f);
+    phCollisionCylinder* a = MakeCylinderShape(1.0f, 2.0f);
+    phCollisionCylinder* b = MakeCylinderShape(3.0f, 1.0f);
     EXPECT_EQ(phCylinderEdgeTableUseCount(), before + 2);
     EXPECT_EQ(a->GetSignature(), reference);
     EXPECT_EQ(a->GetEdges(), b->GetEdges());
@@ -245,7 +248,7 @@ void RecordDrawnFace(void* context, int count, const float*) {
 }
 
 TEST(CylinderShapeTest, FaceWalkDrawsTwentyFourSides) {
-    phCollisionCylinder* cylinder = MakeCylinder(1.0f, 2.0f);
+    phCollisionCylinder* cylinder = MakeCylinderShape(1.0f, 2.0f);
     DrawRecord record;
     cylinder->ForEachPolygon(phMatrix(), &record, RecordDrawnFace);
     EXPECT_EQ(record.quads, 24);

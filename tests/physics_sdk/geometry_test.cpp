@@ -1,17 +1,13 @@
 #include "collision/geometry.h"
 
+#include "test_math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
 namespace {
-
-void ExpectNear(const phVector& a, const phVector& b, float tolerance = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 TEST(ClipSegmentToBoxTest, Table) {
     const phVector boxMin(-1, -1, -1);
@@ -42,8 +38,8 @@ TEST(ClipSegmentToBoxTest, Table) {
         phVector p1 = c.p1;
         ASSERT_EQ(ClipSegmentToBox(p0, p1, boxMin, boxMax), c.inside);
         if (c.inside) {
-            ExpectNear(p0, c.q0);
-            ExpectNear(p1, c.q1);
+            ExpectNearXyz(p0, c.q0, 1e-5f);
+            ExpectNearXyz(p1, c.q1, 1e-5f);
         }
     }
 }
@@ -95,7 +91,7 @@ TEST(ClosestPointOnSegmentTest, TableWithEqualEnds) {
     };
     for (const Case& c : cases) {
         const phVector out = ClosestPointOnSegment(c.q, c.a, c.b);
-        ExpectNear(out, c.expected);
+        ExpectNearXyz(out, c.expected, 1e-5f);
         EXPECT_TRUE(std::isfinite(out.x));
     }
     phVector a(0, 0, 0, 7.0f);
@@ -146,8 +142,8 @@ TEST(ClosestPointsOfSegmentsTest, ParallelAndDegenerateSegmentsGiveMidpoints) {
         phVector onA;
         phVector onB;
         ClosestPointsOfSegments(c.a0, c.a1, c.b0, c.b1, onA, onB);
-        ExpectNear(onA, c.a0 + (c.a1 - c.a0) * 0.5f);
-        ExpectNear(onB, c.b0 + (c.b1 - c.b0) * 0.5f);
+        ExpectNearXyz(onA, c.a0 + (c.a1 - c.a0) * 0.5f, 1e-5f);
+        ExpectNearXyz(onB, c.b0 + (c.b1 - c.b0) * 0.5f, 1e-5f);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "body_test_shape.h"
 #include "collision/broadphase.h"
 #include "dynamics/rigid_body.h"
+#include "test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -58,19 +59,13 @@ struct JointFixture {
     TestJoint joint;
 };
 
-void ExpectNear(const phVector& a, const phVector& b, float tolerance, const char* what = "") {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
-
 void ExpectOrthonormalFrame(const phMatrix& frame, const char* what) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(phLength(frame[i]), 1.0f, 1e-6f) << what << " row " << i;
         EXPECT_NEAR(phDot(frame[i], frame[(i + 1) % 3]), 0.0f, 1e-6f) << what << " row " << i;
     }
     // Right-handed: pin x second = third.
-    ExpectNear(phCross(frame[0], frame[1]), frame[2], 1e-6f, what);
+    ExpectNearXyz(phCross(frame[0], frame[1]), frame[2], 1e-6f, what);
 }
 
 }  // namespace
@@ -133,10 +128,10 @@ TEST(JointBase, FramesAreOrthonormalForAwkwardPins) {
         ExpectOrthonormalFrame(frame1, "second frame");
         const double length =
             std::sqrt(double(pin.x) * pin.x + double(pin.y) * pin.y + double(pin.z) * pin.z);
-        ExpectNear(frame0[0],
-                   phVector(float(pin.x / length), float(pin.y / length), float(pin.z / length)),
-                   1e-6f, "pin");
-        ExpectNear(frame0[3], pivot, 1e-6f, "pivot");
+        ExpectNearXyz(frame0[0],
+                      phVector(float(pin.x / length), float(pin.y / length), float(pin.z / length)),
+                      1e-6f, "pin");
+        ExpectNearXyz(frame0[3], pivot, 1e-6f, "pivot");
         EXPECT_EQ(frame0[3].w, 1.0f);
         if (std::fabs(frame0[0].z) <= 0.577f) {
             // The third row is the part of world z perpendicular to the pin.
@@ -186,14 +181,14 @@ TEST(JointBase, LocalFramesFollowTheBodies) {
     phMatrix frame0, frame1;
     f.joint.CalculateGlobalMatrix(frame0, frame1);
     for (int i = 0; i < 4; ++i) {
-        ExpectNear(frame0[i], frame1[i], 1e-6f, "both frames start as the world frame");
+        ExpectNearXyz(frame0[i], frame1[i], 1e-6f, "both frames start as the world frame");
     }
     // Moving the child carries its frame; the parent's stays.
     f.child.SetMatrix(phMatrix(phQuaternion::FromAxisAngle(phVector(0.0f, 1.0f, 0.0f), 0.7f),
                                phVector(4.0f, 0.0f, 0.0f)));
     f.joint.CalculateGlobalMatrix(frame0, frame1);
-    ExpectNear(frame0[3], phVector(3.0f, 0.5f, 0.0f), 1e-5f, "moved pivot");
-    ExpectNear(frame1[3], pivot, 1e-5f, "parent pivot");
+    ExpectNearXyz(frame0[3], phVector(3.0f, 0.5f, 0.0f), 1e-5f, "moved pivot");
+    ExpectNearXyz(frame1[3], pivot, 1e-5f, "parent pivot");
     ExpectOrthonormalFrame(frame0, "moved frame");
 }
 
@@ -207,19 +202,19 @@ TEST(JointBase, WithoutASecondBodyTheFrameIsFixedAndItsJacobianZero) {
     f.child.SetAngularVelocity(phVector(0.2f, 0.4f, -1.0f));
     phMatrix frame0, frame1;
     f.joint.CalculateGlobalMatrix(frame0, frame1);
-    ExpectNear(frame1[3], pivot, 0.0f, "world frame");
+    ExpectNearXyz(frame1[3], pivot, 0.0f, "world frame");
 
     phJointRowParams params;
     EXPECT_EQ(f.joint.BuildRows(params), 3);
     phPointParam points;
     f.joint.ComputePointParams(points, 0.5f, frame0[3], frame1[3]);
-    ExpectNear(points.r1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "r1");
-    ExpectNear(points.velocity1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "velocity1");
+    ExpectNearXyz(points.r1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "r1");
+    ExpectNearXyz(points.velocity1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "velocity1");
     EXPECT_EQ(points.scale, 0.5f);
     for (int i = 0; i < 3; ++i) {
         const phJacobian& j = params.jacobians[i];
-        ExpectNear(j.linear1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "linear1");
-        ExpectNear(j.angular1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "angular1");
+        ExpectNearXyz(j.linear1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "linear1");
+        ExpectNearXyz(j.angular1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "angular1");
         EXPECT_EQ(j.linear0.w, 0.0f);
         EXPECT_EQ(j.angular0.w, 0.0f);
         // The Jacobian maps the body's motion to the point's speed along the row.
@@ -250,7 +245,7 @@ TEST(JointBase, PointRowOfTwoBodiesMovingTogether) {
 
     phPointParam points;
     f.joint.ComputePointParams(points, 1.0f, point, point);
-    ExpectNear(points.velocity0, points.velocity1, 1e-5f, "point velocities");
+    ExpectNearXyz(points.velocity0, points.velocity1, 1e-5f, "point velocities");
     const phVector d = phNormalize(phVector(1.0f, 2.0f, 0.0f));
     phJointRowParams params;
     f.joint.AddPointRow(0, params, d, points, f.joint.ForceSlot(0));
@@ -258,8 +253,8 @@ TEST(JointBase, PointRowOfTwoBodiesMovingTogether) {
     EXPECT_NEAR(params.rhs[0], centripetal, 1e-4f);
     EXPECT_NE(centripetal, 0.0f);
     const phJacobian& j = params.jacobians[0];
-    ExpectNear(j.linear1, -d, 0.0f, "linear1");
-    ExpectNear(j.angular1, -phCross(r1, d), 1e-6f, "angular1");
+    ExpectNearXyz(j.linear1, -d, 0.0f, "linear1");
+    ExpectNearXyz(j.angular1, -phCross(r1, d), 1e-6f, "angular1");
 
     // A fast spin: the centripetal term is clamped.
     f.child.SetAngularVelocity(phVector(0.0f, 0.0f, 500.0f));
@@ -294,9 +289,9 @@ TEST(JointBase, AngularRows) {
     EXPECT_NEAR(params.rhs[2], 100.0f * (0.5f - 2.0f) + 1000.0f * 0.01f, 1e-4f);
     EXPECT_FLOAT_EQ(params.stiffness[2], 10.9f);
     EXPECT_EQ(params.bounds[2].force, f.joint.ForceSlot(2));
-    ExpectNear(params.jacobians[2].angular0, axis, 0.0f, "angular0");
-    ExpectNear(params.jacobians[2].angular1, -axis, 0.0f, "angular1");
-    ExpectNear(params.jacobians[2].linear0, phVector(0.0f, 0.0f, 0.0f), 0.0f, "linear0");
+    ExpectNearXyz(params.jacobians[2].angular0, axis, 0.0f, "angular0");
+    ExpectNearXyz(params.jacobians[2].angular1, -axis, 0.0f, "angular1");
+    ExpectNearXyz(params.jacobians[2].linear0, phVector(0.0f, 0.0f, 0.0f), 0.0f, "linear0");
 
     // Without a second body only the first body's spin counts.
     JointFixture alone;
@@ -304,7 +299,7 @@ TEST(JointBase, AngularRows) {
     alone.child.SetAngularVelocity(phVector(0.0f, 2.0f, 0.0f));
     alone.joint.AddAngularRow(0, params, axis, 1.0f, 0.0f, alone.joint.ForceSlot(0));
     EXPECT_NEAR(params.rhs[0], -200.0f, 1e-4f);
-    ExpectNear(params.jacobians[0].angular1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "no second body");
+    ExpectNearXyz(params.jacobians[0].angular1, phVector(0.0f, 0.0f, 0.0f), 0.0f, "no second body");
 }
 
 namespace {

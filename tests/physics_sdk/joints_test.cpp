@@ -3,6 +3,7 @@
 #include "dynamics/slider_joint.h"
 #include "dynamics/up_vector_joint.h"
 
+#include "test_math.h"
 #include "world_test_scene.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-const float kPi = 3.14159265f;
 
 phVector Pos(const phRigidBody* body) { return body->Position(); }
 

@@ -3,13 +3,13 @@
 // callbacks' order, joint stiffness and the matrix product's order.
 #include "physics_sdk/phys.h"
 
+#include "phys_api_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 struct World {
     World()

@@ -156,24 +156,24 @@ struct CallbackLog {
     PhysBody* body0 = nullptr;
 };
 
-CallbackLog* g_log = nullptr;
+CallbackLog* g_callbackLog = nullptr;
 
 int Begin(PhysMaterial*, PhysBody* body0, PhysBody*) {
-    ++g_log->begins;
-    g_log->body0 = body0;
-    return g_log->beginAnswer;
+    ++g_callbackLog->begins;
+    g_callbackLog->body0 = body0;
+    return g_callbackLog->beginAnswer;
 }
 
 int Process(PhysMaterial* material, PhysContact*) {
-    ++g_log->processes;
+    ++g_callbackLog->processes;
     phMaterial* record = reinterpret_cast<phMaterial*>(material);
-    if (g_log->clearCollidable) {
+    if (g_callbackLog->clearCollidable) {
         record->flags &= ~kMaterialCollidable;
     }
-    return g_log->processAnswer;
+    return g_callbackLog->processAnswer;
 }
 
-void End(PhysMaterial*) { ++g_log->ends; }
+void End(PhysMaterial*) { ++g_callbackLog->ends; }
 
 // The narrow phase's use of a pair for one touching pair with one contact
 // point: returns whether the point was kept.
@@ -212,7 +212,7 @@ TEST(MaterialPairs, CallbacksAcceptRefuseOrDropPoints) {
         log.beginAnswer = c.beginAnswer;
         log.processAnswer = c.processAnswer;
         log.clearCollidable = c.clearCollidable;
-        g_log = &log;
+        g_callbackLog = &log;
         phMaterialPairs pairs;
         pairs.CreateGroup();
         pairs.SetCollidable(0, 1, c.collidable);
@@ -227,7 +227,7 @@ TEST(MaterialPairs, CallbacksAcceptRefuseOrDropPoints) {
         }
         // The pair itself stays collidable whatever a contact's copy did.
         EXPECT_EQ(bool(pairs.Find(0, 1)->flags & kMaterialCollidable), c.collidable) << c.what;
-        g_log = nullptr;
+        g_callbackLog = nullptr;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "core/memory.h"
 #include "dynamics/material.h"
 #include "dynamics/world.h"
+#include "phys_api_helpers.h"
+#include "phys_api_internals.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +20,6 @@ namespace {
 
 const float kNaN = std::nanf("");
 const float kInf = INFINITY;
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-phPhysicsWorld* Internal(PhysWorld* world) { return reinterpret_cast<phPhysicsWorld*>(world); }
-
-void Weight(PhysBody* body) {
-    float mass, ixx, iyy, izz;
-    PhysBodyGetMassMatrix(body, &mass, &ixx, &iyy, &izz);
-    const float force[3] = {0.0f, -9.8f * mass, 0.0f};
-    PhysBodySetForce(body, force);
-}
-
 // A unit cube of mass 1 over a static slab whose top is y = 0.
 struct Scene {
     Scene() : world(PhysWorldCreate(nullptr, nullptr)) {

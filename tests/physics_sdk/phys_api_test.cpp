@@ -6,6 +6,8 @@
 #include "dynamics/rigid_body.h"
 #include "dynamics/two_body_joint.h"
 #include "dynamics/world.h"
+#include "phys_api_helpers.h"
+#include "phys_api_internals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,6 @@
 #include <vector>
 
 namespace {
-
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-phPhysicsWorld* Internal(PhysWorld* world) { return reinterpret_cast<phPhysicsWorld*>(world); }
-phRigidBody* Internal(PhysBody* body) { return phRigidBody::FromHandle(body); }
 
 PhysCollision* NewSphere(float radius = 0.5f) {
     return reinterpret_cast<PhysCollision*>(static_cast<phCollision*>(new TestSphere(radius)));

@@ -1,17 +1,19 @@
-// Checks shared by the shape tests: vectors within a tolerance, and ray casts
-// against a table of expected hits.
+// Shared by the shape tests: a box made as the shape cache makes it, and ray
+// casts checked against a table of expected hits (vectors within a tolerance
+// come from test_math.h).
 #ifndef TESTS_PHYSICS_SDK_SHAPE_TEST_CHECKS_H
 #define TESTS_PHYSICS_SDK_SHAPE_TEST_CHECKS_H
 
+#include "collision/box.h"
 #include "collision/collision.h"
+#include "test_math.h"
 
 #include <gtest/gtest.h>
 
-inline void ExpectNear(const phVector& a, const phVector& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
+// A box with the signature the shape cache would give it.
+inline phCollisionBox* MakeBoxShape(float dx, float dy, float dz,
+                                    const phMatrix& offset = phMatrix()) {
+    return new phCollisionBox(phBoxSignature(dx, dy, dz, offset), dx, dy, dz, offset);
 }
 
 // A ray from p0 to p1 and the fraction t where it must hit (1 or more: no

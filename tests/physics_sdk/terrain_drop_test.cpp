@@ -3,6 +3,8 @@
 // default and in the game's solver settings.
 #include "physics_sdk/phys.h"
 
+#include "phys_api_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +14,6 @@
 
 namespace {
 
-const float kG = 9.8f;
-const float kStep = 1.0f / 60.0f;
 // The terrain: a grid of cells, two triangles each, over a square.
 const int kCells = 14;
 const float kCellSize = 3.0f;
@@ -37,13 +37,6 @@ float SurfaceHeight(float x, float z) {
     }
     const float h01 = Height(x0, z0 + kCellSize);
     return h00 + v * (h01 - h00) + u * (h11 - h01);
-}
-
-void Weight(PhysBody* body) {
-    float mass, ixx, iyy, izz;
-    PhysBodyGetMassMatrix(body, &mass, &ixx, &iyy, &izz);
-    const float force[3] = {0.0f, -kG * mass, 0.0f};
-    PhysBodySetForce(body, force);
 }
 
 struct Terrain {
@@ -121,7 +114,7 @@ struct Terrain {
                                   z,
                                   1};
         PhysBodySetMatrix(body, matrix);
-        const float velocity[3] = {0.0f, -std::sqrt(2.0f * kG * height), 0.0f};
+        const float velocity[3] = {0.0f, -std::sqrt(2.0f * kGravity * height), 0.0f};
         PhysBodySetVelocity(body, velocity);
         const float spin[3] = {unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f};
         PhysBodySetAngularVelocity(body, spin);

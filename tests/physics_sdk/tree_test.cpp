@@ -10,11 +10,11 @@
 
 namespace {
 
-using Tree = phTree<uint32_t, int>;
+using IntTree = phTree<uint32_t, int>;
 
 // Checks links, key order, colours and black heights; returns the black
 // height of the subtree.
-int CheckSubtree(const Tree::Node* node, const Tree::Node* parent, size_t* count) {
+int CheckSubtree(const IntTree::Node* node, const IntTree::Node* parent, size_t* count) {
     if (node == nullptr) {
         return 1;
     }
@@ -36,7 +36,7 @@ int CheckSubtree(const Tree::Node* node, const Tree::Node* parent, size_t* count
     return left + (node->red ? 0 : 1);
 }
 
-void CheckTree(const Tree& tree, const std::map<uint32_t, int>& reference) {
+void CheckTree(const IntTree& tree, const std::map<uint32_t, int>& reference) {
     if (tree.GetRoot() != nullptr) {
         EXPECT_FALSE(tree.GetRoot()->red);
     }
@@ -45,7 +45,8 @@ void CheckTree(const Tree& tree, const std::map<uint32_t, int>& reference) {
     ASSERT_EQ(count, tree.GetCount());
     ASSERT_EQ(tree.GetCount(), reference.size());
     auto expected = reference.begin();
-    for (Tree::Node* node = tree.First(); node != nullptr; node = Tree::Next(node), ++expected) {
+    for (IntTree::Node* node = tree.First(); node != nullptr;
+         node = IntTree::Next(node), ++expected) {
         ASSERT_EQ(node->key, expected->first);
         ASSERT_EQ(node->info, expected->second);
     }
@@ -54,8 +55,8 @@ void CheckTree(const Tree& tree, const std::map<uint32_t, int>& reference) {
 class TreeTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TreeTest, MatchesStdMapOverRandomInsertsAndErases) {
-    phPool pool(sizeof(Tree::Node), phPool::ElementsPerPage(sizeof(Tree::Node), 4));
-    Tree tree(GetParam() ? &pool : nullptr);
+    phPool pool(sizeof(IntTree::Node), phPool::ElementsPerPage(sizeof(IntTree::Node), 4));
+    IntTree tree(GetParam() ? &pool : nullptr);
     std::map<uint32_t, int> reference;
     std::mt19937 random(1234);
     std::uniform_int_distribution<uint32_t> keys(0, 3000);
@@ -63,13 +64,13 @@ TEST_P(TreeTest, MatchesStdMapOverRandomInsertsAndErases) {
         const uint32_t key = keys(random);
         if (random() % 3 != 0) {
             bool existed = false;
-            Tree::Node* node = tree.Insert(key, i, &existed);
+            IntTree::Node* node = tree.Insert(key, i, &existed);
             const bool inserted = reference.emplace(key, i).second;
             ASSERT_EQ(existed, !inserted);
             ASSERT_EQ(node->key, key);
             ASSERT_EQ(node->info, reference[key]);
         } else {
-            Tree::Node* node = tree.Find(key);
+            IntTree::Node* node = tree.Find(key);
             ASSERT_EQ(node != nullptr, reference.count(key) == 1);
             if (node != nullptr) {
                 tree.Erase(node);
@@ -90,8 +91,8 @@ TEST_P(TreeTest, MatchesStdMapOverRandomInsertsAndErases) {
 INSTANTIATE_TEST_SUITE_P(NodesFromPoolOrClassAllocator, TreeTest, ::testing::Bool());
 
 TEST(TreeRekeyTest, DetachAndAttachKeepTheNodeAndRefuseATakenKey) {
-    Tree tree;
-    Tree::Node* a = tree.Insert(10, 1);
+    IntTree tree;
+    IntTree::Node* a = tree.Insert(10, 1);
     tree.Insert(20, 2);
     tree.Detach(a);
     EXPECT_EQ(tree.GetCount(), 1u);
@@ -100,7 +101,7 @@ TEST(TreeRekeyTest, DetachAndAttachKeepTheNodeAndRefuseATakenKey) {
     EXPECT_EQ(tree.Find(30), a);
     EXPECT_EQ(a->info, 1);
     EXPECT_EQ(tree.Find(10), nullptr);
-    EXPECT_EQ(Tree::Node::FromInfo(&a->info), a);
+    EXPECT_EQ(IntTree::Node::FromInfo(&a->info), a);
 }
 
 TEST(TreeTest64, TakesSixtyFourBitKeys) {

@@ -5,6 +5,7 @@
 
 #include "dynamics/rigid_body.h"
 #include "dynamics/world.h"
+#include "phys_api_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,8 @@
 
 namespace {
 
-const float kG = 9.8f;
-const float kStep = 1.0f / 60.0f;
-
-void Weight(PhysBody* body) {
-    float mass, ixx, iyy, izz;
-    PhysBodyGetMassMatrix(body, &mass, &ixx, &iyy, &izz);
-    const float force[3] = {0.0f, -kG * mass, 0.0f};
-    PhysBodySetForce(body, force);
-}
-
-int g_transforms = 0;
-void CountTransform(PhysBody*, const float*) { ++g_transforms; }
+int g_transformCalls = 0;
+void CountTransform(PhysBody*, const float*) { ++g_transformCalls; }
 
 struct BoxScene {
     // gameSettings: the solver settings the game runs with.
@@ -86,7 +77,7 @@ Pose Position(const PhysBody* body) {
     return {m[12], m[13], m[14]};
 }
 
-float Distance(const Pose& a, const Pose& b) {
+float PoseDistance(const Pose& a, const Pose& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
                      (a.z - b.z) * (a.z - b.z));
 }
@@ -100,19 +91,19 @@ TEST(WorldContacts, ARestingBoxGoesToSleep) {
         scene.Ground();
         PhysBody* box = scene.Box(0.0f, 0.55f);
         PhysBodySetTransformCallback(box, CountTransform);
-        g_transforms = 0;
+        g_transformCalls = 0;
         scene.Run(3.0f);
         EXPECT_NEAR(Position(box).y, 0.5f, 0.02f);
         EXPECT_FALSE(phRigidBody::FromHandle(box)->IsActive());
-        const int transforms = g_transforms;
+        const int transforms = g_transformCalls;
         scene.Run(1.0f);
-        EXPECT_EQ(g_transforms, transforms);
+        EXPECT_EQ(g_transformCalls, transforms);
         // A push wakes it and it moves again.
         const float push[3] = {1.0f, 0.0f, 0.0f};
         const Pose before = Position(box);
         PhysBodyAddImpulse(box, push, &before.x);
         scene.Run(0.5f);
-        EXPECT_GT(g_transforms, transforms);
+        EXPECT_GT(g_transformCalls, transforms);
         EXPECT_GT(Position(box).x, 0.05f);
     }
 }
@@ -128,7 +119,7 @@ TEST(WorldContacts, AStackOfFiveStands) {
         const Pose start = Position(boxes.back());
         scene.Run(10.0f);
         const Pose end = Position(boxes.back());
-        EXPECT_LT(Distance(start, end), 0.1f) << gameSettings;
+        EXPECT_LT(PoseDistance(start, end), 0.1f) << gameSettings;
         EXPECT_NEAR(end.x, 0.0f, 0.05f) << gameSettings;
     }
 }
@@ -152,7 +143,7 @@ TEST(WorldContacts, APyramidOfTwentyRowsStands) {
     scene.Run(8.0f);
     const Pose end = Position(boxes.back());
     EXPECT_LT(start.y - end.y, float(rows) / 64.0f);
-    EXPECT_LT(Distance(settled, end), 0.02f);
+    EXPECT_LT(PoseDistance(settled, end), 0.02f);
     EXPECT_NEAR(end.x, start.x, 0.02f);
     EXPECT_NEAR(end.z, start.z, 0.02f);
 }
@@ -184,9 +175,10 @@ TEST(WorldContacts, ABoxOnAnInclineHoldsBelowTheFrictionAngleAndSlidesAbove) {
             const float acceleration =
                 (vb[0] * down[0] + vb[1] * down[1]) - (va[0] * down[0] + va[1] * down[1]);
             if (angle == holdAngle) {
-                EXPECT_LT(Distance(a, b), 0.02f);
+                EXPECT_LT(PoseDistance(a, b), 0.02f);
             } else {
-                const float expected = kG * (std::sin(angle) - kineticFriction * std::cos(angle));
+                const float expected =
+                    kGravity * (std::sin(angle) - kineticFriction * std::cos(angle));
                 // With all rows in one solve, friction is bounded by the last
                 // step's normal forces, and the lightly loaded back points
                 // fall under the friction drop threshold: a little less
@@ -213,7 +205,7 @@ TEST(WorldContacts, APushedBoxStopsWhereFrictionSays) {
         PhysWorldUnfreezeBody(scene.world, box);
         scene.Run(3.0f);
         const Pose end = Position(box);
-        const float expected = speed * speed / (2.0f * kineticFriction * kG);
+        const float expected = speed * speed / (2.0f * kineticFriction * kGravity);
         EXPECT_NEAR(end.x - start.x, expected, 0.1f * expected);
         EXPECT_NEAR(end.z - start.z, 0.0f, 0.02f);
         float v[3];

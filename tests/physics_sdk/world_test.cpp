@@ -15,8 +15,6 @@
 
 namespace {
 
-const float kStep = 1.0f / 60.0f;
-
 // What the callbacks saw, by body or joint (user data holds a number).
 struct Record {
     std::map<int, int> transforms;

@@ -6,10 +6,9 @@
 
 #include "dynamics/rigid_body.h"
 #include "dynamics/world.h"
+#include "phys_api_helpers.h"
 
 #include <cmath>
-
-inline constexpr float kGravity = 9.8f;
 
 // Weight along -y.
 inline void ApplyGravity(PhysBody* handle) {
