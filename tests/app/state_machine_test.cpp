@@ -17,9 +17,9 @@ namespace {
 
 // A screen made by a recording factory: it remembers its class and the
 // arguments it was built with.
-class FakeState : public orvel::State {
+class BuiltState : public orvel::State {
 public:
-    FakeState(PropertyKey className, const StateArguments& arguments)
+    BuiltState(PropertyKey className, const StateArguments& arguments)
         : State(arguments.name), className(className), arguments(arguments) {}
     orvel::StatePtr Update(const orvel::Input&, float) override { return nullptr; }
     void Draw() override {}
@@ -32,9 +32,9 @@ public:
 };
 
 // An in-game help screen keeps the game it was entered from.
-class FakeHelpScreen : public FakeState, public GameStateHolder {
+class FakeHelpScreen : public BuiltState, public GameStateHolder {
 public:
-    using FakeState::FakeState;
+    using BuiltState::BuiltState;
     orvel::StatePtr GetGameState() const override { return arguments.gameState; }
 };
 
@@ -126,7 +126,7 @@ orvel::PropertiesPtr BuildDefinition() {
 }
 
 // Finds the new screen behind an optional transition.
-const FakeState* Unwrap(const orvel::StatePtr& result, std::string& transition, float& duration) {
+const BuiltState* Unwrap(const orvel::StatePtr& result, std::string& transition, float& duration) {
     transition.clear();
     duration = 0.0f;
     const orvel::State* state = result.get();
@@ -135,7 +135,7 @@ const FakeState* Unwrap(const orvel::StatePtr& result, std::string& transition, 
         duration = wrapped->GetDuration();
         state = wrapped->GetTo().get();
     }
-    return dynamic_cast<const FakeState*>(state);
+    return dynamic_cast<const BuiltState*>(state);
 }
 
 struct StateMachineFixture : ::testing::Test {
@@ -145,7 +145,7 @@ struct StateMachineFixture : ::testing::Test {
             const PropertyKey className(name);
             machine.RegisterStateClass(className, [this, className](const StateArguments& a) {
                 created.push_back(className);
-                return std::make_shared<FakeState>(className, a);
+                return std::make_shared<BuiltState>(className, a);
             });
         }
         const PropertyKey help("TARNMOORE_STATE_InGameSingleScreen");
@@ -167,7 +167,7 @@ struct StateMachineFixture : ::testing::Test {
     orvel::StatePtr Screen(const char* name) {
         StateArguments arguments;
         arguments.name = PropertyKey(name);
-        return std::make_shared<FakeState>(PropertyKey("screenClass"), arguments);
+        return std::make_shared<BuiltState>(PropertyKey("screenClass"), arguments);
     }
 
     orvel::StatePtr HelpScreen(const char* name, const orvel::StatePtr& game) {
@@ -180,13 +180,13 @@ struct StateMachineFixture : ::testing::Test {
     // Sets the registry's `flag` to `value`, then follows `trigger` from the
     // screen `current`: the new screen behind any transition (kept alive by
     // the pointer), or null when it is not a recorded screen.
-    std::shared_ptr<const FakeState> FollowWith(const char* flag, bool value, const char* current,
-                                                const char* trigger) {
+    std::shared_ptr<const BuiltState> FollowWith(const char* flag, bool value, const char* current,
+                                                 const char* trigger) {
         orvel::GlobalProperties().SetBool(flag, value);
         std::string transition;
         float duration;
         const orvel::StatePtr result = machine.CreateStateForTrigger(Screen(current), trigger);
-        return std::shared_ptr<const FakeState>(result, Unwrap(result, transition, duration));
+        return std::shared_ptr<const BuiltState>(result, Unwrap(result, transition, duration));
     }
 
     TarnmooreStateMachineImpl machine;
@@ -238,7 +238,7 @@ TEST_F(StateMachineFixture, FactoryTable) {
         const orvel::StatePtr result = machine.CreateStateForTrigger(current, c.trigger);
         std::string transition;
         float duration;
-        const FakeState* next = Unwrap(result, transition, duration);
+        const BuiltState* next = Unwrap(result, transition, duration);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->className, PropertyKey(c.className));
         EXPECT_EQ(next->arguments.name, PropertyKey(c.name));
@@ -275,7 +275,7 @@ TEST_F(StateMachineFixture, StatisticsScreenGetsItsPathFillTimeAndBars) {
         machine.CreateStateForTrigger(Screen("TARNMOORE_STATE_Mechanica"), "Win");
     std::string transition;
     float duration;
-    const FakeState* stats = Unwrap(result, transition, duration);
+    const BuiltState* stats = Unwrap(result, transition, duration);
     ASSERT_NE(stats, nullptr);
     EXPECT_EQ(stats->className, PropertyKey("TARNMOORE_STATE_StatsScreen"));
     EXPECT_EQ(stats->arguments.name, PropertyKey("TARNMOORE_STATE_Stats"));
@@ -299,7 +299,7 @@ TEST_F(StateMachineFixture, HelpScreensKeepTheGameAndReturnIt) {
     std::string transition;
     float duration;
     const orvel::StatePtr toHelp2 = machine.CreateStateForTrigger(help1, "Next");
-    const FakeState* second = Unwrap(toHelp2, transition, duration);
+    const BuiltState* second = Unwrap(toHelp2, transition, duration);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->arguments.gameState, game);
     EXPECT_EQ(second->arguments.name, PropertyKey("TARNMOORE_STATE_InGameHelp2"));
@@ -392,7 +392,7 @@ TEST_F(StateMachineFixture, BrokenLevelEndLeadsToTheFirstScreen) {
         std::string transition;
         float duration;
         const orvel::StatePtr result = machine.CreateStateForTrigger(level, c.trigger);
-        const FakeState* next = Unwrap(result, transition, duration);
+        const BuiltState* next = Unwrap(result, transition, duration);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->className, PropertyKey("TARNMOORE_STATE_SplashScreen"));
         ASSERT_EQ(messages.size(), 1u);
@@ -415,11 +415,11 @@ TEST_F(StateMachineFixture, CurrentNameIsTheStoredNameElseTheClassName) {
     // A screen without a stored name is looked up by GetName.
     StateArguments unnamed;
     const orvel::StatePtr splash =
-        std::make_shared<FakeState>(PropertyKey("TARNMOORE_STATE_SplashScreen"), unnamed);
+        std::make_shared<BuiltState>(PropertyKey("TARNMOORE_STATE_SplashScreen"), unnamed);
     std::string transition;
     float duration;
     const orvel::StatePtr result = machine.CreateStateForTrigger(splash, "Forward");
-    const FakeState* next = Unwrap(result, transition, duration);
+    const BuiltState* next = Unwrap(result, transition, duration);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->className, PropertyKey("TARNMOORE_STATE_MainMenu"));
 }
@@ -450,7 +450,7 @@ TEST(StateMachineTest, ShippedDefinitionStartsFromTheExitState) {
     EXPECT_TRUE(machine.GetDefinition()->HasProperty(first));
 
     machine.RegisterStateClass(first, [first](const StateArguments& arguments) {
-        return std::make_shared<FakeState>(first, arguments);
+        return std::make_shared<BuiltState>(first, arguments);
     });
     const orvel::StatePtr exit = std::make_shared<orvel::ExitState>();
     const orvel::StatePtr next = machine.CreateStateForTrigger(exit, "Forward");
@@ -458,7 +458,7 @@ TEST(StateMachineTest, ShippedDefinitionStartsFromTheExitState) {
     // The first screen may come in behind a transition.
     std::string transition;
     float duration;
-    const FakeState* shown = Unwrap(next, transition, duration);
+    const BuiltState* shown = Unwrap(next, transition, duration);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->className, first);
 }
@@ -488,7 +488,7 @@ TEST_F(StateMachineFixture, ShippedDefinitionLeadsTutorialsBackToTheTutorialMenu
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.current) + " " + c.trigger);
-        const std::shared_ptr<const FakeState> next =
+        const std::shared_ptr<const BuiltState> next =
             FollowWith("isTutorialLevel", c.tutorial, c.current, c.trigger);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->className, PropertyKey(c.className));
@@ -521,7 +521,7 @@ TEST_F(StateMachineFixture, ShippedDefinitionLeadsSkirmishesBackToTheSetup) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.current) + " " + c.trigger + " " + std::to_string(c.skirmish));
-        const std::shared_ptr<const FakeState> next =
+        const std::shared_ptr<const BuiltState> next =
             FollowWith("isSkirmishMode", c.skirmish, c.current, c.trigger);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->className, PropertyKey(c.className));

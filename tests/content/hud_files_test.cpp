@@ -11,11 +11,10 @@
 #include "engine/resources/resource.h"
 #include "engine/sprites/sprite_file.h"
 #include "engine/ui/word_wrap.h"
+#include "game/play/play_field.h"
 
 namespace {
 
-const int SCREEN_WIDTH = 800;
-const int SCREEN_HEIGHT = 600;
 const int PURCHASE_BAR_HEIGHT = 72;
 const std::string UI = "resources/UI/";
 

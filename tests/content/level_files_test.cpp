@@ -14,6 +14,7 @@
 #include "engine/resources/resource.h"
 #include "engine/sound/ogg_memory_file.h"
 #include "game/play/play_field.h"
+#include "tests/content/campaign_levels.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ const float AIRSHIP_START_HEIGHT = 300;
 // Room an airship needs above the ground to fly over it with a unit hanging
 // from its magnet: its own 70 pixels, a unit and some air.
 const float FLIGHT_ROOM = 150;
-const int CAMPAIGN_LEVELS = 17;
 const int TUTORIAL_LEVELS = 4;
 
 std::vector<std::string> CampaignLevels() {

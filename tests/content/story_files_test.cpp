@@ -10,10 +10,10 @@
 #include "engine/core/properties.h"
 #include "engine/core/property_file.h"
 #include "engine/resources/resource.h"
+#include "tests/content/campaign_levels.h"
 
 namespace {
 
-const int CAMPAIGN_LEVELS = 17;
 const int HELP_PAGES = 5;
 const std::string GAME = "TARNMOORE_STATE_Mechanica";
 const std::string LOADING = "TARNMOORE_STATE_LoadingMechanica";

@@ -12,22 +12,6 @@
 
 namespace {
 
-// A first screen that stays until the program ends (see program_test.cpp).
-const char HOLDING_MACHINE[] =
-    "struct STATE_Exit\n"
-    "{\n"
-    "\tstruct Forward\n"
-    "\t{\n"
-    "\t\tstring state:\t\"E2E_STATE_Hold\"\n"
-    "\t\tstring transition:\t\"STATE_TRANSITION_Fade\"\n"
-    "\t\tfloat transitionTime:\t86400\n"
-    "\t}\n"
-    "}\n"
-    "struct E2E_STATE_Hold\n"
-    "{\n"
-    "\tstring class:\t\"STATE_Exit\"\n"
-    "}\n";
-
 // What the player had before this run; the magnet key's mode is left out, so
 // a file that holds it was written by this run.
 const char EARLIER_SETTINGS[] =

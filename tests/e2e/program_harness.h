@@ -2,8 +2,9 @@
 
 // What the end-to-end tests share: a small X client that finds the
 // program's window, closes it and reads its pixels, one run of the built
-// program in a folder of its own, and the fixture that lays such a folder out
-// and starts the test's own X display.
+// program in a folder of its own, the fixture that lays such a folder out
+// and starts the test's own X display, and a state machine whose first
+// screen stays.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -35,6 +36,24 @@ const char TAG_PROPERTY[] = "_GEARHAVEN_WINDOW_TAG";
 const std::chrono::seconds START_TIMEOUT(60);
 const std::chrono::seconds END_TIMEOUT(30);
 const std::chrono::milliseconds RUNNING_TIME(700);
+
+// A first screen that stays until the program is closed: a fade from the exit
+// state back to the exit state that takes a day. The state machine builds it
+// from data alone, so the program needs no state of the tests' own.
+const char HOLDING_MACHINE[] =
+    "struct STATE_Exit\n"
+    "{\n"
+    "\tstruct Forward\n"
+    "\t{\n"
+    "\t\tstring state:\t\"E2E_STATE_Hold\"\n"
+    "\t\tstring transition:\t\"STATE_TRANSITION_Fade\"\n"
+    "\t\tfloat transitionTime:\t86400\n"
+    "\t}\n"
+    "}\n"
+    "struct E2E_STATE_Hold\n"
+    "{\n"
+    "\tstring class:\t\"STATE_Exit\"\n"
+    "}\n";
 
 inline std::string ReadFile(const fs::path& path) {
     std::ifstream stream(path, std::ios::binary);

@@ -2,24 +2,6 @@
 
 namespace {
 
-// A first screen that stays until the program is closed: a fade from the exit
-// state back to the exit state that takes a day. The state machine builds it
-// from data alone, so the program needs no state of the tests' own.
-const char HOLDING_MACHINE[] =
-    "struct STATE_Exit\n"
-    "{\n"
-    "\tstruct Forward\n"
-    "\t{\n"
-    "\t\tstring state:\t\"E2E_STATE_Hold\"\n"
-    "\t\tstring transition:\t\"STATE_TRANSITION_Fade\"\n"
-    "\t\tfloat transitionTime:\t86400\n"
-    "\t}\n"
-    "}\n"
-    "struct E2E_STATE_Hold\n"
-    "{\n"
-    "\tstring class:\t\"STATE_Exit\"\n"
-    "}\n";
-
 // A first screen that does not exist: start-up fails with a message.
 const char FAILING_MACHINE[] =
     "struct STATE_Exit\n"

@@ -11,23 +11,11 @@
 
 #include "engine/core/exception.h"
 #include "error_text.h"
+#include "property_file_text.h"
 
 using namespace orvel;
 
 namespace {
-
-const std::string INVALID_ELEMENT =
-    "Invalid element.  Expected primitive (float, int, string, etc), struct or list.";
-const std::string INVALID_LIST_ELEMENT =
-    "Invalid list element. Expected literal value of the type declared with the list.";
-
-std::string Repeated(const std::string& text, int count) {
-    std::string result;
-    for (int i = 0; i < count; ++i) {
-        result += text;
-    }
-    return result;
-}
 
 // A folder of its own for the files of one test, removed with it.
 class DamagedFiles : public ::testing::Test {

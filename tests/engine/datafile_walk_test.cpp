@@ -9,7 +9,9 @@
 
 #include "engine/core/exception.h"
 #include "engine/resources/resource.h"
+#include "tests/engine/byte_order.h"
 #include "tests/engine/error_text.h"
+#include "tests/engine/resource_bytes.h"
 #include "tests/support/headless_allegro.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,24 +21,16 @@ const std::string DAMAGED = "The game's data file is damaged\nFile: game.dat";
 const char* const RESOURCES[] = {"resources/font.pcx", "resources/sounds/beep.wav",
                                  "resources/sounds/sounds.txt"};
 
-std::string BigEndian(uint32_t value, int bytes) {
-    std::string text;
-    for (int i = bytes - 1; i >= 0; --i) {
-        text += char((value >> (8 * i)) & 0xFF);
-    }
-    return text;
-}
-
-std::string Property(const std::string& type, const std::string& text) {
+std::string PropertyChunk(const std::string& type, const std::string& text) {
     return "prop" + type + BigEndian(uint32_t(text.size()), 4) + text;
 }
 
 std::string Object(const std::string& name, const std::string& type, const std::string& body) {
     const std::string size = BigEndian(uint32_t(body.size()), 4);
-    return Property("NAME", name) + type + size + size + body;
+    return PropertyChunk("NAME", name) + type + size + size + body;
 }
 
-std::string List(const std::vector<std::string>& objects) {
+std::string ObjectList(const std::vector<std::string>& objects) {
     std::string list = BigEndian(uint32_t(objects.size()), 4);
     for (const std::string& object : objects) {
         list += object;
@@ -57,11 +51,11 @@ std::string SampleBody() {
 }
 
 std::string Datafile(const std::string& fontBody, const std::string& sampleBody) {
-    const std::string sounds = List(
+    const std::string sounds = ObjectList(
         {Object("beep.wav", "SAMP", sampleBody), Object("sounds.txt", "DATA", "datafile sounds")});
     const std::string resources =
-        List({Object("font.pcx", "FONT", fontBody), Object("sounds.dat", "FILE", sounds)});
-    return std::string("slh.ALL.") + List({Object("resources.dat", "FILE", resources)});
+        ObjectList({Object("font.pcx", "FONT", fontBody), Object("sounds.dat", "FILE", sounds)});
+    return std::string("slh.ALL.") + ObjectList({Object("resources.dat", "FILE", resources)});
 }
 
 std::string Intact() { return Datafile(FontBody(), SampleBody()); }
@@ -78,19 +72,10 @@ std::string ReadText(const std::string& name) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The bytes of a plain data object, or of the loose file.
-std::string ReadAccess(const orvel::AccessInterfacePtr& access) {
-    if (access->object) {
-        const char* data = static_cast<const char*>(access->object->dat);
-        return std::string(data, data + access->object->size);
-    }
-    return std::string(access->bytes.begin(), access->bytes.end());
-}
-
 std::string Nested(int depth) {
-    std::string list = List({Object("leaf.txt", "DATA", "x")});
+    std::string list = ObjectList({Object("leaf.txt", "DATA", "x")});
     for (int i = 0; i < depth; ++i) {
-        list = List({Object("folder.dat", "FILE", list)});
+        list = ObjectList({Object("folder.dat", "FILE", list)});
     }
     return "slh.ALL." + list;
 }
@@ -132,16 +117,16 @@ TEST_F(DatafileWalkTest, ADamagedStructureIsRefusedBeforeTheLibraryReadsIt) {
          Changed(Changed(intact, font + 6, "\x01"), font + 10, "\x01")},
         {"object sizes that differ (compressed)", Changed(intact, font + 10, "\x01")},
         {"name longer than the library's buffer",
-         "slh.ALL." + List({Object(longName, "DATA", "x")})},
+         "slh.ALL." + ObjectList({Object(longName, "DATA", "x")})},
         {"name length past the file", Changed(intact, 20, "\x7F\x00")},
         {"two names for one object",
-         "slh.ALL." + List({Property("NAME", "a.txt") + Object("b.txt", "DATA", "x")})},
+         "slh.ALL." + ObjectList({PropertyChunk("NAME", "a.txt") + Object("b.txt", "DATA", "x")})},
         {"count above the objects", Changed(intact, 8, BigEndian(2, 4))},
         {"bytes after the last object", intact + "junk"},
         {"compressed file", Changed(intact, 0, "slh!")},
         {"no datafile magic", Changed(intact, 4, "ALL,")},
         {"object type the game never stores",
-         "slh.ALL." + List({Object("picture.bmp", "BMP ", "x")})},
+         "slh.ALL." + ObjectList({Object("picture.bmp", "BMP ", "x")})},
         {"nested too deep", Nested(17)},
     };
     for (const auto& c : cases) {
@@ -213,12 +198,12 @@ TEST_F(DatafileWalkTest, AMemberTheFileNoLongerHoldsFailsWithItsName) {
 // Names compare without regard to case, and a lookup takes the first object
 // of a name, as the library's own lookup does.
 TEST_F(DatafileWalkTest, TheFirstOfEqualNamesIsFound) {
-    WriteFile(
-        "game.dat",
-        "slh.ALL." +
-            List({Object("a.dat", "FILE", List({Object("one.txt", "DATA", "1")})),
-                  Object("A.DAT", "FILE",
-                         List({Object("ONE.txt", "DATA", "2"), Object("two.txt", "DATA", "3")}))}));
+    WriteFile("game.dat",
+              "slh.ALL." +
+                  ObjectList({Object("a.dat", "FILE", ObjectList({Object("one.txt", "DATA", "1")})),
+                              Object("A.DAT", "FILE",
+                                     ObjectList({Object("ONE.txt", "DATA", "2"),
+                                                 Object("two.txt", "DATA", "3")}))}));
     orvel::SetDatafilePath("game.dat");
 
     EXPECT_EQ(ReadText("a/one.txt"), "1");

@@ -13,14 +13,13 @@
 #include "engine/core/exception.h"
 #include "engine/resources/resource.h"
 #include "tests/engine/gl_draw_fixture.h"
+#include "tests/engine/gl_font_key.h"
 #include "tests/support/temp_folder.h"
 
 using namespace orvel;
 
 namespace {
 
-const PropertyKey GL_FONT("glFont");
-const Rgb BLACK = {0, 0, 0};
 const Rgb FRAME = {90, 90, 120};
 const Rgb PORTRAIT = {200, 100, 50};
 

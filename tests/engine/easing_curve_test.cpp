@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/easing_curve.h"
+#include "tests/engine/float_tolerance.h"
 
 namespace {
-
-const float TOLERANCE = 1e-6f;
 
 struct CurveCase {
     const char* name;

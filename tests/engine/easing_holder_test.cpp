@@ -5,13 +5,12 @@
 
 #include "engine/anim/easing_holder.h"
 #include "engine/core/exception.h"
+#include "tests/engine/float_tolerance.h"
 
 using orvel::ParametricHolder;
 using orvel::ParametricPointHolder;
 
 namespace {
-
-const float TOLERANCE = 1e-6f;
 
 // t itself, so that expected values are plain linear interpolation.
 class Identity : public orvel::Parametric {

@@ -10,6 +10,7 @@
 #include "engine/fuzzy/fuzzy_context.h"
 #include "engine/fuzzy/fuzzy_set_linear.h"
 #include "engine/fuzzy/fuzzy_set_multi_linear.h"
+#include "tests/engine/error_text.h"
 
 using orvel::AnyVector;
 using orvel::AnyVectorPtr;
@@ -63,15 +64,6 @@ PropertiesPtr SampleContext() {
 
 const char* const SAMPLE_NAMES[] = {"distantX", "absSlow", "approachVelocity"};
 
-std::string WhatOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const orvel::Exception& e) {
-        return e.What();
-    }
-    return "(nothing thrown)";
-}
-
 // Loads a context whose one entry "broken" is the set that `fill` writes.
 std::string LoadError(const std::function<void(Properties&)>& fill) {
     PropertiesPtr set = std::make_shared<Properties>();
@@ -79,7 +71,7 @@ std::string LoadError(const std::function<void(Properties&)>& fill) {
     PropertiesPtr sets = std::make_shared<Properties>();
     sets->SetStruct("broken", set);
     FuzzyContext context;
-    return WhatOf([&] { context.Load(*ContextOf(sets)); });
+    return ErrorText([&] { context.Load(*ContextOf(sets)); });
 }
 
 }  // namespace
@@ -188,10 +180,10 @@ TEST(FuzzyContextTest, LoadsAContextWrittenByHand) {
 TEST(FuzzyContextTest, UnknownSetNameIsRefusedByName) {
     FuzzyContext context;
     context.Load(*SampleContext());
-    EXPECT_EQ(WhatOf([&] { context.GetFuzzySet("absCloseX"); }),
+    EXPECT_EQ(ErrorText([&] { context.GetFuzzySet("absCloseX"); }),
               "Error: Fuzzy set not found: absCloseX");
     // A name that sorts between two held ones must not find a neighbour.
-    EXPECT_EQ(WhatOf([&] { FuzzyContext().GetFuzzySet("distantX"); }),
+    EXPECT_EQ(ErrorText([&] { FuzzyContext().GetFuzzySet("distantX"); }),
               "Error: Fuzzy set not found: distantX");
 }
 
@@ -242,12 +234,12 @@ TEST(FuzzyContextTest, MissingAndWronglyTypedKeysGiveThePropertyStoreErrors) {
 
     PropertiesPtr notAStruct = std::make_shared<Properties>();
     notAStruct->SetFloat("broken", 1.0f);
-    EXPECT_EQ(WhatOf([&] { FuzzyContext().Load(*ContextOf(notAStruct)); }),
+    EXPECT_EQ(ErrorText([&] { FuzzyContext().Load(*ContextOf(notAStruct)); }),
               "Incorrect type for: broken");
-    EXPECT_EQ(WhatOf([] { FuzzyContext().Load(Properties()); }), "Property Not Found: sets");
+    EXPECT_EQ(ErrorText([] { FuzzyContext().Load(Properties()); }), "Property Not Found: sets");
     Properties setsAsList;
     setsAsList.SetList("sets", std::make_shared<AnyVector>());
-    EXPECT_EQ(WhatOf([&] { FuzzyContext().Load(setsAsList); }), "Incorrect type for: sets");
+    EXPECT_EQ(ErrorText([&] { FuzzyContext().Load(setsAsList); }), "Incorrect type for: sets");
 }
 
 TEST(FuzzyContextTest, SetsThatCannotBeBuiltAreRefusedByName) {

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,8 @@
 #include "engine/core/exception.h"
 #include "engine/fuzzy/fuzzy_set_linear.h"
 #include "engine/fuzzy/fuzzy_set_multi_linear.h"
+#include "tests/engine/error_text.h"
+#include "tests/engine/float_tolerance.h"
 
 using orvel::FuzzySetLinear;
 using orvel::FuzzySetMultiLinear;
@@ -20,21 +21,10 @@ struct Sample {
     float expected;
 };
 
-const float TOLERANCE = 1e-6f;
-
 void ExpectTable(const orvel::FuzzySet& set, const std::vector<Sample>& table) {
     for (const Sample& sample : table) {
         EXPECT_NEAR(set.Evaluate(sample.x), sample.expected, TOLERANCE) << "at x = " << sample.x;
     }
-}
-
-std::string WhatOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const orvel::Exception& e) {
-        return e.What();
-    }
-    return "(nothing thrown)";
 }
 
 }  // namespace
@@ -72,7 +62,7 @@ TEST(FuzzySetLinearTest, RefusesValuesThatGiveNoFiniteNonZeroSlope) {
     } cases[] = {{3.0f, 3.0f}, {0.0f, -0.0f}, {nan, 1.0f},    {1.0f, nan},
                  {inf, 0.0f},  {0.0f, -inf},  {3e38f, -3e38f}};
     for (const auto& c : cases) {
-        EXPECT_EQ(WhatOf([&] { FuzzySetLinear(c.trueValue, c.falseValue); }),
+        EXPECT_EQ(ErrorText([&] { FuzzySetLinear(c.trueValue, c.falseValue); }),
                   "Error: A linear fuzzy set needs different, finite trueValue and falseValue.")
             << c.trueValue << " " << c.falseValue;
     }
@@ -116,14 +106,14 @@ TEST(FuzzySetMultiLinearTest, SinglePointIsAConstant) {
 }
 
 TEST(FuzzySetMultiLinearTest, RefusesNoPointsAndPointsOutOfOrder) {
-    EXPECT_EQ(WhatOf([] { FuzzySetMultiLinear(std::vector<PointF>()); }),
+    EXPECT_EQ(ErrorText([] { FuzzySetMultiLinear(std::vector<PointF>()); }),
               "Error: A multi-linear fuzzy set needs at least one point.");
-    EXPECT_EQ(WhatOf([] {
+    EXPECT_EQ(ErrorText([] {
                   FuzzySetMultiLinear({PointF(0, 0), PointF(5, 1), PointF(4, 0)});
               }),
               "Error: The points of a multi-linear fuzzy set must be in increasing x; point 2 "
               "is not.");
-    EXPECT_EQ(WhatOf([] {
+    EXPECT_EQ(ErrorText([] {
                   FuzzySetMultiLinear({PointF(NAN, 0), PointF(5, 1)});
               }),
               "Error: The points of a multi-linear fuzzy set must be in increasing x; point 1 "

@@ -31,6 +31,9 @@ inline std::string FlatBbq(uint32_t width, uint32_t height, const Rgb& colour) {
 // Base of the tests that draw on the 800x600 back buffer and read its pixels.
 class GlDrawTest : public GlTest {
 protected:
+    // The back buffer where nothing is drawn.
+    static constexpr Rgb BLACK = {0, 0, 0};
+
     // One unit a pixel with the origin at the bottom left; identity texture
     // and model-view matrices; no depth test, lighting, texturing or
     // blending; the back buffer black.

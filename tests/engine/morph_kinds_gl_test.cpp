@@ -11,12 +11,11 @@
 #include "engine/core/attributes.h"
 #include "engine/core/colour.h"
 #include "tests/engine/gl_draw_fixture.h"
+#include "tests/engine/gl_font_key.h"
 
 using namespace orvel;
 
 namespace {
-
-const PropertyKey GL_FONT("glFont");
 
 class StringMorphGlTest : public GlDrawTest {
 protected:

@@ -6,13 +6,12 @@
 
 #include "engine/core/attributes.h"
 #include "engine/ui/scrollable_morph.h"
+#include "tests/engine/gl_font_key.h"
 #include "tests/support/headless_allegro.h"
 
 using namespace orvel;
 
 namespace {
-
-const PropertyKey GL_FONT("glFont");
 
 // Measures with the game library's built-in font: 8 pixels a character, 8
 // high. The registry's font is only checked for presence here.

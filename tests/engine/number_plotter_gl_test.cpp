@@ -14,7 +14,6 @@ using namespace orvel;
 
 namespace {
 
-const Rgb BLACK = {0, 0, 0};
 const Rgb ZERO = {200, 40, 40};
 const Rgb ONE = {40, 200, 40};
 

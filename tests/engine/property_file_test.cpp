@@ -15,6 +15,7 @@
 
 #include "engine/core/colour.h"
 #include "engine/core/exception.h"
+#include "tests/engine/property_file_text.h"
 
 using namespace orvel;
 
@@ -166,14 +167,10 @@ TEST(PropertyFileTest, TextsReadAsTrees) {
     }
 }
 
-const char* const INVALID_ELEMENT =
-    "Invalid element.  Expected primitive (float, int, string, etc), struct or list.";
-const char* const INVALID_LIST_ELEMENT =
-    "Invalid list element. Expected literal value of the type declared with the list.";
 const std::string LIST_OPEN =
-    INVALID_LIST_ELEMENT + std::string(" The list is still open at the end of the file.");
+    INVALID_LIST_ELEMENT + " The list is still open at the end of the file.";
 const std::string STRUCT_OPEN =
-    INVALID_ELEMENT + std::string(" The struct is still open at the end of the file.");
+    INVALID_ELEMENT + " The struct is still open at the end of the file.";
 
 struct ErrorCase {
     std::string text;
@@ -243,14 +240,6 @@ TEST(PropertyFileTest, ErrorsNameMessageAndLine) {
                                     "\nFile: test");
         }
     }
-}
-
-std::string Repeated(const std::string& text, int count) {
-    std::string result;
-    for (int i = 0; i < count; ++i) {
-        result += text;
-    }
-    return result;
 }
 
 TEST(PropertyFileTest, DeepNestingReadsUpToALimitAndFailsBeyondIt) {

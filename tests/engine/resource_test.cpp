@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/exception.h"
+#include "tests/engine/byte_order.h"
 #include "tests/engine/error_text.h"
+#include "tests/engine/resource_bytes.h"
 #include "tests/support/headless_allegro.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,14 +21,6 @@ using orvel::IStreamPtr;
 
 const std::string IN_DATAFILE = "resources/sounds/sounds.txt";
 const std::string NOT_IN_DATAFILE = "resources/sounds/other.txt";
-
-std::string LittleEndian(uint32_t value, int bytes) {
-    std::string text;
-    for (int i = 0; i < bytes; ++i) {
-        text += char((value >> (8 * i)) & 0xFF);
-    }
-    return text;
-}
 
 // A mono 8-bit PCM wave file of four samples.
 std::string TinyWave() {
@@ -45,15 +39,6 @@ void RunDat(const std::string& arguments) {
 
 std::string ReadStream(const IStreamPtr& stream) {
     return std::string(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
-}
-
-// The bytes of a loaded resource, whichever form it came in.
-std::string ReadAccess(const AccessInterfacePtr& access) {
-    if (access->object) {
-        const char* data = static_cast<const char*>(access->object->dat);
-        return std::string(data, data + access->object->size);
-    }
-    return std::string(access->bytes.begin(), access->bytes.end());
 }
 
 // Runs in a fresh folder holding "game.dat" made with the datafile tool:

@@ -11,18 +11,11 @@
 
 #include <boost/filesystem.hpp>
 
+#include "tests/engine/byte_order.h"
 #include "tests/support/headless_allegro.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string LittleEndian(uint32_t value, int bytes) {
-    std::string text;
-    for (int i = 0; i < bytes; ++i) {
-        text += char((value >> (8 * i)) & 0xFF);
-    }
-    return text;
-}
 
 std::string Chunk(const std::string& id, const std::string& body) {
     return id + LittleEndian(uint32_t(body.size()), 4) + body;

@@ -22,7 +22,6 @@ namespace {
 
 const char* const MENU = "tests/data/ui_test/menu.txt";
 
-const Rgb BLACK = {0, 0, 0};
 const Rgb PANEL = {180, 40, 40};
 const Rgb BUTTON = {40, 160, 60};
 // The button as its highlighter's normal state (220 of 255) tints it.

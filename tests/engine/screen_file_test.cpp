@@ -23,7 +23,7 @@ const char* const FILE_NAME = "menus/test.txt";
 
 // A tree as text: "Type Name(left,top,right,bottom)" with the children in
 // brackets; a colour other than 0 is added as "#rrggbbaa" in decimal parts.
-std::string Describe(const Morph& morph) {
+std::string DescribeTree(const Morph& morph) {
     std::ostringstream out;
     const MorphRect rect = morph.GetRect();
     out << morph.GetTypeName().GetName() << " " << morph.GetMorphName().GetName() << "("
@@ -35,7 +35,7 @@ std::string Describe(const Morph& morph) {
     if (!morph.GetChildren().empty()) {
         out << "[";
         for (const MorphPtr& child : morph.GetChildren()) {
-            out << (child == morph.GetChildren().front() ? "" : " ") << Describe(*child);
+            out << (child == morph.GetChildren().front() ? "" : " ") << DescribeTree(*child);
         }
         out << "]";
     }
@@ -49,7 +49,7 @@ protected:
     // Builds the text's tree under the screen and describes the screen.
     std::string Build(const std::string& text) {
         CreateMorph(screen.get(), *ParsePropertyString(text, FILE_NAME), FILE_NAME);
-        return Describe(*screen);
+        return DescribeTree(*screen);
     }
 
     // The text of the engine exception that building the text throws.
@@ -168,7 +168,7 @@ TEST_F(ScreenFileTest, MorphsMadeBeforeAnErrorStay) {
         "{\nstring type: \"Bad\"\n}\n"
         "}\n";
     EXPECT_EQ(Failure(text), "Unknown Morph Type: Bad\nFile: menus/test.txt");
-    EXPECT_EQ(Describe(*screen),
+    EXPECT_EQ(DescribeTree(*screen),
               "ScreenMorph Screen(0,0,800,600)[Morph Panel(0,0,10,10)[Morph Good(0,0,1,1)]]");
 }
 

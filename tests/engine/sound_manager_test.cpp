@@ -12,6 +12,7 @@
 #include "engine/sound/fake_voice_backend.h"
 #include "engine/sound/sample_loader.h"
 #include "engine/sound/sound.h"
+#include "tests/engine/sound_list_file.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ using orvel::PropertiesPtr;
 using orvel::Property;
 using orvel::SoundManager;
 
-const char* const LIST_FILE = "tests/data/sound/list.txt";
 const char* const TONE = "tone.wav";  // 11025 Hz, in the folder of LIST_FILE
 
 // One entry of a sound list, with only the keys a test gives.
@@ -65,7 +65,7 @@ Properties MakeList(const std::vector<Entry>& entries) {
     return root;
 }
 
-std::string ErrorText(SoundManager& manager, const Properties& list) {
+std::string LoadListError(SoundManager& manager, const Properties& list) {
     try {
         manager.LoadSoundList(list, LIST_FILE);
     } catch (const orvel::Exception& e) {
@@ -142,11 +142,11 @@ TEST_F(SoundListTest, ALaterEntryOfTheSameNameReplacesTheEarlier) {
 }
 
 TEST_F(SoundListTest, MissingStringsNameTheStringAndTheFile) {
-    EXPECT_EQ(ErrorText(manager, Properties()),
+    EXPECT_EQ(LoadListError(manager, Properties()),
               "A string could not be found.\nString:SoundList\nIn tests/data/sound/list.txt");
-    EXPECT_EQ(ErrorText(manager, MakeList({Entry("a", TONE), Entry("", TONE)})),
+    EXPECT_EQ(LoadListError(manager, MakeList({Entry("a", TONE), Entry("", TONE)})),
               "A string could not be found.\nString:Sound #\nIn tests/data/sound/list.txt");
-    EXPECT_EQ(ErrorText(manager, MakeList({Entry("a", "")})),
+    EXPECT_EQ(LoadListError(manager, MakeList({Entry("a", "")})),
               "A string could not be found.\nString:Sound #\nIn tests/data/sound/list.txt");
 }
 
@@ -201,7 +201,7 @@ TEST_F(SoundListTest, ListFilesReadThroughThePropertyFileReader) {
     EXPECT_THROW(manager.LoadSoundList("tests/data/sound/missing_list.txt"),
                  orvel::ExceptionFileNotFound);
     const orvel::PropertiesPtr noList = orvel::ParsePropertyString("int volume: 3\n", LIST_FILE);
-    EXPECT_EQ(ErrorText(manager, *noList),
+    EXPECT_EQ(LoadListError(manager, *noList),
               "A string could not be found.\nString:SoundList\nIn tests/data/sound/list.txt");
 }
 

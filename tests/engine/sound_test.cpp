@@ -10,6 +10,7 @@
 #include "engine/core/exception.h"
 #include "engine/sound/fake_voice_backend.h"
 #include "engine/sound/sound_manager.h"
+#include "tests/engine/sound_list_file.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ using orvel::Property;
 using orvel::SoundManager;
 using orvel::SoundPtr;
 
-const char* const LIST_FILE = "tests/data/sound/list.txt";
-
 // Every sample plays the 11025 Hz tone beside LIST_FILE.
-PropertiesPtr Entry(const char* name) {
+PropertiesPtr ToneEntry(const char* name) {
     auto entry = std::make_shared<Properties>();
     entry->SetString(PropertyKey("soundName"), name);
     entry->SetString(PropertyKey("fileName"), "tone.wav");
@@ -35,13 +34,13 @@ PropertiesPtr Entry(const char* name) {
 Properties TestList() {
     auto list = std::make_shared<AnyVector>();
     for (const char* name : {"a", "b", "c", "d"}) {
-        list->Append(Property(Entry(name), orvel::PROPERTY_STRUCT));
+        list->Append(Property(ToneEntry(name), orvel::PROPERTY_STRUCT));
     }
-    PropertiesPtr hum = Entry("hum");
+    PropertiesPtr hum = ToneEntry("hum");
     hum->SetBool(PropertyKey("loop"), true);
-    PropertiesPtr loud = Entry("loud");
+    PropertiesPtr loud = ToneEntry("loud");
     loud->SetInt(PropertyKey("volume"), 300);
-    PropertiesPtr wobble = Entry("wobble");
+    PropertiesPtr wobble = ToneEntry("wobble");
     wobble->SetFloat(PropertyKey("frequency"), 1.0f);
     wobble->SetFloat(PropertyKey("frequencyVariance"), 0.2f);
     for (const PropertiesPtr& entry : {hum, loud, wobble}) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/sprites/cached_sprite.h"
+#include "tests/engine/beacon_colours.h"
 #include "tests/engine/gl_draw_fixture.h"
 
 using namespace orvel;
@@ -14,8 +15,6 @@ namespace {
 const char* const COG = "resources/sprites/cog.txt";
 const char* const LAMP_PICTURE = "resources/sprites/beacon/lamp_0.bbq";
 
-const Rgb BLACK = {0, 0, 0};
-const Rgb PENNANT = {40, 80, 220};
 const Rgb COG_HUB = {60, 45, 20};
 
 class SpriteCacheGlTest : public GlDrawTest {

@@ -23,9 +23,6 @@ SpriteCachePtr MakeEntry(const std::vector<float>& multipliers, float fps,
     return entry;
 }
 
-const uint8_t F = SPRITE_FLAG_FOOTSTEP;
-const uint8_t T = SPRITE_FLAG_TRIGGER;
-
 struct CachedPlayCase {
     const char* label;
     SpritePlayMode mode;

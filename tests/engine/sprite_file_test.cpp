@@ -9,6 +9,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
+#include "tests/engine/sprite_test_support.h"
 
 using namespace orvel;
 
@@ -29,9 +30,6 @@ struct GrammarCase {
 };
 
 const std::string HEAD = "format_version: 1\nfps: 12.5\nframes\n{\n";
-
-const uint8_t F = SPRITE_FLAG_FOOTSTEP;
-const uint8_t T = SPRITE_FLAG_TRIGGER;
 
 const GrammarCase GRAMMAR_CASES[] = {
     {"plain", HEAD + "a.bbq\nb.bbq\n}\n", 12.5f, {{"a.bbq", 0, 0, 0}, {"b.bbq", 0, 0, 0}}},

@@ -10,6 +10,7 @@
 #include "engine/core/exception.h"
 #include "engine/resources/resource.h"
 #include "engine/sprites/sprite_callback.h"
+#include "tests/engine/beacon_colours.h"
 #include "tests/engine/gl_draw_fixture.h"
 
 using namespace orvel;
@@ -17,12 +18,6 @@ using namespace orvel;
 namespace {
 
 const char* const BEACON = "resources/sprites/beacon.sprite";
-
-// Colours of the beacon pictures, as sprite_gen draws them.
-const Rgb BLACK = {0, 0, 0};
-const Rgb MAST = {90, 90, 90};
-const Rgb PENNANT = {40, 80, 220};
-const Rgb LAMP[4] = {{255, 40, 40}, {255, 140, 0}, {255, 230, 40}, {255, 140, 0}};
 
 // The beacon's hot spot is the foot of its mast.
 const int HOT_X = 8;

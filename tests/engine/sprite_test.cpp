@@ -21,9 +21,6 @@ SpriteDataPtr MakeData(int frames, float fps, const std::vector<uint8_t>& flags 
     return data;
 }
 
-const uint8_t F = SPRITE_FLAG_FOOTSTEP;
-const uint8_t T = SPRITE_FLAG_TRIGGER;
-
 struct PlayCase {
     const char* label;
     SpritePlayMode mode;

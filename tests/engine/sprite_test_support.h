@@ -14,6 +14,10 @@
 // Sprites for tests are built in memory: a description of numbered frames
 // over a sheet of 8x8 frames that no picture backs.
 
+// The frame flags, short for tables of frames.
+inline constexpr uint8_t F = orvel::SPRITE_FLAG_FOOTSTEP;
+inline constexpr uint8_t T = orvel::SPRITE_FLAG_TRIGGER;
+
 // `frames` frames at `fps`; frame i carries flags[i], frames past the list
 // none.
 inline orvel::SpriteDescription DescribeFrames(size_t frames, float fps,

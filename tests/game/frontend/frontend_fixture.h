@@ -78,6 +78,40 @@ const char MAIN_MENU[] =
     "string highlighter: \"SpriteMorphHighlighter\"\npoint position: (100, 300)\n}\n"
     "}\n";
 
+// A sprite morph named `name` that shows `animation` at (x, y) and lights
+// up under the mouse; `children` is its list of children, if any.
+inline std::string HighlightedSprite(const std::string& name, const std::string& animation, int x,
+                                     int y, const std::string& children = "") {
+    return "{\nstring type: \"SpriteMorph\"\nstring name: \"" + name + "\"\nstring animation: \"" +
+           animation + "\"\nstring highlighter: \"SpriteMorphHighlighter\"\npoint position: (" +
+           std::to_string(x) + ", " + std::to_string(y) + ")\n" + children + "}\n";
+}
+
+// A button of the flat button picture at (x, y).
+inline std::string Button(const std::string& name, int x, int y) {
+    return HighlightedSprite(name, "../button.bbq", x, y);
+}
+
+// The machine's entry for the probe state "TO_" + trigger, where the test's
+// trigger `trigger` leads.
+inline std::string Probe(const std::string& trigger) {
+    return "struct TO_" + trigger + "\n{\nstring class: \"TEST_Probe\"\n}\n";
+}
+
+// The machine's entry for `state`, each of whose triggers leads to the probe
+// state "TO_" + trigger, and the entries of those probes.
+inline std::string Leads(const std::string& state, const std::vector<std::string>& triggers) {
+    std::string text = "struct " + state + "\n{\n";
+    for (const std::string& trigger : triggers) {
+        text += "struct " + trigger + "\n{\nstring state: \"TO_" + trigger + "\"\n}\n";
+    }
+    text += "}\n";
+    for (const std::string& trigger : triggers) {
+        text += Probe(trigger);
+    }
+    return text;
+}
+
 // The front-end screens in a folder of small flat pictures, with a machine
 // whose triggers lead to probe states named "TO_" + trigger (and the map's
 // levels to the real loading screen), a registry with the settings, and

@@ -27,10 +27,6 @@ std::string Entry(const std::string& state, const std::vector<std::string>& trig
     return text + "}\n";
 }
 
-std::string Probe(const std::string& name) {
-    return "struct TO_" + name + "\n{\nstring class: \"TEST_Probe\"\n}\n";
-}
-
 std::string Thumbnails() {
     std::string text;
     for (int n = 0; n < 17; ++n) {
@@ -50,13 +46,6 @@ std::string IntList(const char* kind, const char* name, const std::string& value
     return text + "}\n";
 }
 
-std::string Sprite(const char* name, const char* picture, int x, int y) {
-    return std::string("{\nstring type: \"SpriteMorph\"\nstring name: \"") + name +
-           "\"\nstring animation: \"" + picture +
-           "\"\nstring highlighter: \"SpriteMorphHighlighter\"\npoint position: (" +
-           std::to_string(x) + ", " + std::to_string(y) + ")\n}\n";
-}
-
 class ScreensTest : public FrontendTest {
 protected:
     void SetUp() override {
@@ -68,8 +57,8 @@ protected:
                   "string type: \"SpriteMorph\"\nstring name: \"MapScreen\"\n"
                   "string animation: \"../picture.bbq\"\npoint extent: (800, 600)\n"
                   "point position: (0, 0)\nlist struct children\n{\n" +
-                      Thumbnails() + Sprite("Back", "../button.bbq", 10, 500) +
-                      Sprite("Forward", "../button.bbq", 200, 500) + "}\n");
+                      Thumbnails() + HighlightedSprite("Back", "../button.bbq", 10, 500) +
+                      HighlightedSprite("Forward", "../button.bbq", 200, 500) + "}\n");
         WriteFile("resources/MapScreen/X.txt",
                   "string type: \"SpriteMorph\"\nstring name: \"X\"\n"
                   "string animation: \"x.bbq\"\npoint position: (0, 0)\n");
@@ -86,17 +75,17 @@ protected:
         WriteFile("resources/Level0/loading.txt",
                   "string type: \"SpriteMorph\"\nstring animation: \"../picture.bbq\"\n"
                   "point position: (0, 0)\nlist struct children\n{\n" +
-                      Sprite("Loading", "../picture.bbq", 274, 500) +
-                      Sprite("Cadet", "../button.bbq", 100, 450) +
-                      Sprite("Veteran", "../button.bbq", 300, 450) +
-                      Sprite("Hero", "../button.bbq", 500, 450) + "}\n");
+                      HighlightedSprite("Loading", "../picture.bbq", 274, 500) +
+                      HighlightedSprite("Cadet", "../button.bbq", 100, 450) +
+                      HighlightedSprite("Veteran", "../button.bbq", 300, 450) +
+                      HighlightedSprite("Hero", "../button.bbq", 500, 450) + "}\n");
         WriteFile("resources/Frontend/choosedifficulty.jpg",
                   EncodeJpeg(40, 10, 3, JCS_RGB, std::vector<uint8_t>(40 * 10 * 3, 128)));
         WriteFile("resources/Help/Help.txt",
                   "string type: \"SpriteMorph\"\nstring animation: \"../picture.bbq\"\n"
                   "point position: (0, 0)\nlist struct children\n{\n" +
-                      Sprite("Back", "../button.bbq", 10, 500) +
-                      Sprite("Forward", "../button.bbq", 200, 500) + "}\n");
+                      HighlightedSprite("Back", "../button.bbq", 10, 500) +
+                      HighlightedSprite("Forward", "../button.bbq", 200, 500) + "}\n");
 
         std::vector<std::string> levels = {"Back"};
         for (int n = 0; n < 17; ++n) {
@@ -379,7 +368,7 @@ TEST_F(ScreensTest, LoadingScreenGoesOnByMode) {
     WriteFile("resources/TutorialLevel0/loading.txt",
               "string type: \"SpriteMorph\"\nstring animation: \"../picture.bbq\"\n"
               "point position: (0, 0)\nlist struct children\n{\n" +
-                  Sprite("Loading", "../picture.bbq", 300, 500) + "}\n");
+                  HighlightedSprite("Loading", "../picture.bbq", 300, 500) + "}\n");
     WriteFile("resources/Frontend/clicktocontinue.txt",
               "list string frames\n{\n\"../button.bbq\"\n}\nfloat fps: 2\n");
     const struct {

@@ -13,13 +13,6 @@ namespace {
 const Rgb POINTER{250, 250, 250};
 const Rgb BACKGROUND{0, 0, 0};
 
-std::string Button(const char* name, int x, int y) {
-    return std::string("{\nstring type: \"SpriteMorph\"\nstring name: \"") + name +
-           "\"\nstring animation: \"../button.bbq\"\nstring highlighter: "
-           "\"SpriteMorphHighlighter\"\npoint position: (" +
-           std::to_string(x) + ", " + std::to_string(y) + ")\n}\n";
-}
-
 // Screens of three kinds, each with its buttons along the left edge so that
 // the right of the display shows the cleared back buffer; the single-picture
 // screen is made under a name of its own, as the machine makes it.

@@ -20,13 +20,6 @@ std::string Switch(const char* name, int x, int y) {
            std::to_string(x) + ", " + std::to_string(y) + ")\n}\n";
 }
 
-std::string Button(const char* name, int x, int y) {
-    return std::string("{\nstring type: \"SpriteMorph\"\nstring name: \"") + name +
-           "\"\nstring animation: \"../button.bbq\"\nstring highlighter: "
-           "\"SpriteMorphHighlighter\"\npoint position: (" +
-           std::to_string(x) + ", " + std::to_string(y) + ")\n}\n";
-}
-
 std::string Panel(const char* name, const std::string& rows) {
     return std::string(
                "string type: \"SpriteMorph\"\nstring animation: \"../picture.bbq\"\n"
@@ -40,10 +33,6 @@ std::string Panel(const char* name, const std::string& rows) {
 
 std::string Trigger(const std::string& trigger) {
     return "struct " + trigger + "\n{\nstring state: \"TO_" + trigger + "\"\n}\n";
-}
-
-std::string Probe(const std::string& trigger) {
-    return "struct TO_" + trigger + "\n{\nstring class: \"TEST_Probe\"\n}\n";
 }
 
 // The options screen and the pause menu over a level (a probe named

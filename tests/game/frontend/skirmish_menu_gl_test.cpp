@@ -16,13 +16,6 @@ const int ENTRY_COUNT = 14;  // twelve built-in levels and two separators
 const char* const BUILT_IN[] = {"Level1", "Level2",  "Level3",  "Level4",  "Level6",  "Level7",
                                 "Level9", "Level10", "Level11", "Level13", "Level14", "Level15"};
 
-std::string Sprite(const std::string& name, const std::string& animation, int x, int y,
-                   const std::string& children = "") {
-    return "{\nstring type: \"SpriteMorph\"\nstring name: \"" + name + "\"\nstring animation: \"" +
-           animation + "\"\nstring highlighter: \"SpriteMorphHighlighter\"\npoint position: (" +
-           std::to_string(x) + ", " + std::to_string(y) + ")\n" + children + "}\n";
-}
-
 // A property-form sprite file of `frames` flat pictures named stem_N.bbq.
 std::string FramesFile(const std::string& stem, int frames) {
     std::string text = "list string frames\n{\n";
@@ -64,23 +57,24 @@ protected:
         for (int side = 1; side <= 2; ++side) {
             const std::string p = "Player" + std::to_string(side);
             const int x = side == 1 ? 400 : 600;
-            controls += Sprite(p + "Purchase", "purchase.txt", x, 170);
-            controls += Sprite(p + "Movement", "movement.txt", x, 200);
-            controls += Sprite(p + "CashFlow", "cashflow.txt", x, 230);
+            controls += HighlightedSprite(p + "Purchase", "purchase.txt", x, 170);
+            controls += HighlightedSprite(p + "Movement", "movement.txt", x, 200);
+            controls += HighlightedSprite(p + "CashFlow", "cashflow.txt", x, 230);
             controls +=
-                Sprite(p + "AirshipRange", "groove.bbq", x, 260,
-                       "list struct children\n{\n" + Sprite(p + "Fill", "fill.bbq", 0, 0) + "}\n");
+                HighlightedSprite(p + "AirshipRange", "groove.bbq", x, 260,
+                                  "list struct children\n{\n" +
+                                      HighlightedSprite(p + "Fill", "fill.bbq", 0, 0) + "}\n");
             for (int u = 0; u < 6; ++u) {
-                controls +=
-                    Sprite(p + units[u], "toggle.txt", x + 70 * (u % 2), 300 + 30 * (u / 2));
+                controls += HighlightedSprite(p + units[u], "toggle.txt", x + 70 * (u % 2),
+                                              300 + 30 * (u / 2));
             }
         }
         WriteFile(SkirmishMenu::SCREEN_FILE,
                   "string type: \"SpriteMorph\"\nstring name: \"SkirmishMenu\"\n"
                   "string animation: \"../picture.bbq\"\npoint position: (0, 0)\n"
                   "list struct children\n{\n" +
-                      controls + Sprite("Back", "../button.bbq", 20, 540) +
-                      Sprite("Forward", "../button.bbq", 620, 540) + "}\n");
+                      controls + HighlightedSprite("Back", "../button.bbq", 20, 540) +
+                      HighlightedSprite("Forward", "../button.bbq", 620, 540) + "}\n");
         for (int n = 0; n < 12; ++n) {
             WriteFile(std::string("resources/") + BUILT_IN[n] + "/preview.jpg", Jpeg(10 * n));
         }

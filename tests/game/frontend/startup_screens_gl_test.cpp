@@ -17,19 +17,8 @@
 
 namespace {
 
-std::string Leads(const std::string& state, const std::vector<std::string>& triggers) {
-    std::string text = "struct " + state + "\n{\n";
-    for (const std::string& trigger : triggers) {
-        text += "struct " + trigger + "\n{\nstring state: \"TO_" + trigger + "\"\n}\n";
-    }
-    text += "}\n";
-    for (const std::string& trigger : triggers) {
-        text += "struct TO_" + trigger + "\n{\nstring class: \"TEST_Probe\"\n}\n";
-    }
-    return text;
-}
-
-std::string Button(const char* name, int x) {
+// A button in the row of the low frame-rate warning, x pixels along it.
+std::string WarningButton(const char* name, int x) {
     return std::string("{\nstring type: \"SpriteMorph\"\nstring name: \"") + name +
            "\"\nstring animation: \"../button.bbq\"\npoint position: (" + std::to_string(x) +
            ", 0)\n}\n";
@@ -52,8 +41,8 @@ protected:
                   "string type: \"Morph\"\nstring name: \"VideoWarning\"\n"
                   "point extent: (600, 40)\npoint position: (100, 500)\n"
                   "list struct children\n{\n" +
-                      Button("Quit", 0) + Button("Help", 200) + Button("Continue", 400) +
-                      "}\n}\n}\n");
+                      WarningButton("Quit", 0) + WarningButton("Help", 200) +
+                      WarningButton("Continue", 400) + "}\n}\n}\n");
         SetMachine(
             Leads("TARNMOORE_STATE_SplashScreen", {"Forward", "ForwardFirstTime", "LowFps"}) +
             Leads("TARNMOORE_STATE_VideoWarning", {"Quit", "Continue"}));

@@ -16,7 +16,6 @@ const Rgb LIGHT_GREEN{120, 220, 120};
 const Rgb DARK_GREEN{20, 100, 20};
 const Rgb LIGHT_PURPLE{220, 140, 230};
 const Rgb DARK_PURPLE{90, 30, 110};
-const Rgb BLACK{0, 0, 0};
 
 std::string FlatJpeg(int width, int height, const Rgb& colour) {
     std::vector<uint8_t> pixels;

@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string Button(const char* name, int x) {
-    return std::string("{\nstring type: \"SpriteMorph\"\nstring name: \"") + name +
-           "\"\nstring animation: \"../button.bbq\"\nstring highlighter: "
-           "\"SpriteMorphHighlighter\"\npoint position: (" +
-           std::to_string(x) + ", 500)\n}\n";
-}
-
 std::string Screen(const std::string& buttons) {
     return "string type: \"SpriteMorph\"\nstring animation: \"../picture.bbq\"\n"
            "point position: (0, 0)\nlist struct children\n{\n" +
@@ -36,10 +29,6 @@ std::string Picture(const std::string& name, const std::string& className, const
                     const std::string& leads) {
     return "struct " + name + "\n{\nstring class: \"" + className +
            "\"\nstring SINGLE_SCREEN_MorphPath: \"" + path + "\"\n" + leads + "}\n";
-}
-
-std::string Probe(const std::string& name) {
-    return "struct " + name + "\n{\nstring class: \"TEST_Probe\"\n}\n";
 }
 
 // A level that counts the texture work done for it while help is shown.
@@ -58,17 +47,17 @@ class StoryScreensTest : public FrontendTest {
 protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        const std::string pages =
-            Screen(Button("Back", 10) + Button("Skip", 200) + Button("Forward", 400));
+        const std::string pages = Screen(Button("Back", 10, 500) + Button("Skip", 200, 500) +
+                                         Button("Forward", 400, 500));
         WriteFile("resources/InGameHelp/Help.txt", pages);
         WriteFile("resources/SplashScreen/Splash2.txt", Screen(""));
         WriteFile("resources/Cutscenes/Cutscene.txt",
-                  Screen(Button("Back", 10) + Button("Forward", 400)));
+                  Screen(Button("Back", 10, 500) + Button("Forward", 400, 500)));
         const std::string game = "TARNMOORE_STATE_Mechanica";
         const std::string help = "TARNMOORE_STATE_InGameSingleScreen";
         SetMachine("struct STATE_Exit\n{\n" + Lead("Forward", "SPLASH_2") + "}\n" + "struct " +
                    game + "\n{\n" + Lead("Help", "TARNMOORE_STATE_InGameHelp1") + "}\n" +
-                   Probe("TO_Menu") + "struct TARNMOORE_STATE_MainMenu\n{\n" +
+                   Probe("Menu") + "struct TARNMOORE_STATE_MainMenu\n{\n" +
                    Lead("Help", "TARNMOORE_STATE_InGameHelp1") + "}\n" +
                    Picture("TARNMOORE_STATE_InGameHelp1", help, "InGameHelp/Help.txt",
                            Lead("Forward", "TARNMOORE_STATE_InGameHelp2") + Lead("Skip", game) +
@@ -80,7 +69,7 @@ protected:
                                Lead("ForwardFirstTime", "TO_ForwardFirstTime")) +
                    Picture("CUTSCENE", "TARNMOORE_STATE_Cutscene", "Cutscenes/Cutscene.txt",
                            Lead("Forward", "TO_Forward") + Lead("Back", "TO_Back")) +
-                   Probe("TO_Forward") + Probe("TO_ForwardFirstTime") + Probe("TO_Back"));
+                   Probe("Forward") + Probe("ForwardFirstTime") + Probe("Back"));
     }
 
     static orvel::Properties& Settings() {

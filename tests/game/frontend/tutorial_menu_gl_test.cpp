@@ -6,39 +6,21 @@
 
 namespace {
 
-std::string Button(const std::string& name, int x) {
-    return "{\nstring type: \"SpriteMorph\"\nstring name: \"" + name +
-           "\"\nstring animation: \"../button.bbq\"\nstring highlighter: "
-           "\"SpriteMorphHighlighter\"\npoint position: (" +
-           std::to_string(x) + ", 300)\n}\n";
-}
-
-std::string Leads(const std::vector<std::string>& triggers) {
-    std::string text = "struct TARNMOORE_STATE_TutorialMenu\n{\n";
-    for (const std::string& trigger : triggers) {
-        text += "struct " + trigger + "\n{\nstring state: \"TO_" + trigger + "\"\n}\n";
-    }
-    text += "}\n";
-    for (const std::string& trigger : triggers) {
-        text += "struct TO_" + trigger + "\n{\nstring class: \"TEST_Probe\"\n}\n";
-    }
-    return text;
-}
-
 class TutorialMenuTest : public FrontendTest {
 protected:
     void SetUp() override {
         FrontendTest::SetUp();
         std::string buttons;
         for (int n = 0; n < 4; ++n) {
-            buttons += Button("Tutorial" + std::to_string(n), 10 + 90 * n);
+            buttons += Button("Tutorial" + std::to_string(n), 10 + 90 * n, 300);
         }
         WriteFile("resources/Tutorial/TutorialMenu.txt",
                   "string type: \"SpriteMorph\"\nstring name: \"TutorialMenu\"\n"
                   "string animation: \"../picture.bbq\"\npoint extent: (800, 600)\n"
                   "point position: (0, 0)\nlist struct children\n{\n" +
-                      buttons + Button("Back", 400) + Button("Forward", 500) + "}\n");
-        SetMachine(Leads({"Tutorial0", "Tutorial1", "Tutorial2", "Tutorial3", "Back"}));
+                      buttons + Button("Back", 400, 300) + Button("Forward", 500, 300) + "}\n");
+        SetMachine(Leads("TARNMOORE_STATE_TutorialMenu",
+                         {"Tutorial0", "Tutorial1", "Tutorial2", "Tutorial3", "Back"}));
     }
 
     void SetTutorialsWon(int highest) {

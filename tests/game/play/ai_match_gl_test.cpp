@@ -19,7 +19,6 @@ namespace {
 // Simulated minutes of the CI run on a level; the tools play on to the end.
 // The first level's run is the game's soak, ten minutes; the others three.
 int MinutesOn(int level) { return level == 0 ? 10 : 3; }
-const int FRAMES_PER_MINUTE = 60 * 60;
 // Frames between two looks at the field.
 const int LOOK_EVERY = 30;
 // The largest purchase group, which the computer buys whole.

@@ -6,6 +6,7 @@
 #include "game/units/components/goto_component.h"
 #include "game/units/components/magnet_component.h"
 #include "game/units/unit_message.h"
+#include "tests/game/play/field_pixels.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace {
@@ -13,17 +14,6 @@ namespace {
 // Level0's flat ground by the player's factory: pixels.
 const float FLAT_X = 640.0f;
 const float FLAT_Y = 112.0f;
-
-orvel::Vector4 PixelsOf(const orvel::Body& body) {
-    const orvel::Vector4 p = body.GetPosition();
-    return orvel::Vector4(p.x * WORLD_SCALE, p.y * WORLD_SCALE, 0.0f);
-}
-
-ScriptedFrame Keys(std::set<int> keys) {
-    ScriptedFrame frame;
-    frame.keys = std::move(keys);
-    return frame;
-}
 
 ScriptedFrame Mouse(int x, int y, int buttons) {
     ScriptedFrame frame;

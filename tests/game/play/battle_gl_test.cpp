@@ -4,19 +4,12 @@
 #include "game/units/components/bunker_component.h"
 #include "game/units/components/turret_component.h"
 #include "game/units/unit_stats.h"
+#include "tests/game/play/field_pixels.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/support/gl_projection.h"
 #include "tests/support/screenshot_png.h"
 
 namespace {
-
-// The level's ground height in pixels at x pixels, between its nodes.
-float GroundAt(const LevelFile& level, float x) {
-    const float node = x / float(level.nodeSpacing);
-    const size_t i = size_t(node);
-    const float t = node - float(i);
-    return float(level.nodeHeights[i]) * (1.0f - t) + float(level.nodeHeights[i + 1]) * t;
-}
 
 // Twenty units a side, each side's line facing the other across the middle
 // of the level: mostly infantry, with engineers, armour, flak, aircraft and

@@ -11,13 +11,13 @@
 #include "engine/physics/collision.h"
 #include "game/play/play_field.h"
 #include "game/units/components/sprite_component.h"
+#include "tests/game/play/field_pixels.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/game/play/screen_capture.h"
 #include "tests/support/gl_projection.h"
 
 namespace {
 
-const int CAMPAIGN_LEVELS = 17;
 const int TUTORIAL_LEVELS = 4;
 // The campaign levels that the skirmish screen offers as well.
 const int SKIRMISH_LEVELS[] = {1, 2, 3, 4, 6, 7, 9, 10, 11, 13, 14, 15};
@@ -51,17 +51,6 @@ std::vector<LevelCase> AllCases() {
         cases.push_back({n, Mode::Tutorial});
     }
     return cases;
-}
-
-float GroundAt(const LevelFile& level, float x) {
-    const float node = x / float(level.nodeSpacing);
-    const size_t i = size_t(node);
-    const float t = node - float(i);
-    return float(level.nodeHeights[i]) * (1.0f - t) + float(level.nodeHeights[i + 1]) * t;
-}
-
-float HalfHeight(const orvel::Body& body) {
-    return body.GetCollision()->GetExtent().y * WORLD_SCALE / 2.0f;
 }
 
 // The lowest and the highest screen row (GL, counted up from the bottom) that

@@ -11,12 +11,11 @@
 
 namespace {
 
-const int CAMPAIGN_LEVELS = 17;
-const unsigned SEED = 1;
+const unsigned CAMPAIGN_SEED = 1;
 // Game time, well above the longest match (about 13 minutes).
 const int LIMIT_MINUTES = 30;
-const int FRAMES_PER_MINUTE = 60 * 60;
-const int LOOK_EVERY = 60;
+// Frames between two looks at the outcome.
+const int LOOK_AT_OUTCOME_EVERY = 60;
 
 class CampaignWinnerTest : public PlayFixture, public testing::WithParamInterface<int> {
 protected:
@@ -28,7 +27,7 @@ protected:
                            "resources/Level" + std::to_string(GetParam()));
         // Nobody is there to close a hint, and an open hint holds the game.
         SetTutorialDialogsEnabled(0);
-        std::srand(SEED);
+        std::srand(CAMPAIGN_SEED);
         StartLevel();
     }
 };
@@ -36,7 +35,7 @@ protected:
 TEST_P(CampaignWinnerTest, AMatchOfTheComputerAgainstItselfEndsWithAWinner) {
     int frames = 0;
     while (frames < LIMIT_MINUTES * FRAMES_PER_MINUTE && game->GetOutcome() == 0 && !next) {
-        frames += Run(LOOK_EVERY);
+        frames += Run(LOOK_AT_OUTCOME_EVERY);
     }
     RecordProperty("gameSeconds", frames / 60);
     EXPECT_NE(game->GetOutcome(), 0) << "no factory fell in " << LIMIT_MINUTES << " minutes";

@@ -23,12 +23,6 @@ protected:
         return input;
     }
 
-    static ScriptedFrame Keys(std::set<int> keys) {
-        ScriptedFrame frame;
-        frame.keys = std::move(keys);
-        return frame;
-    }
-
     static ScriptedFrame Stick(uint32_t bits) {
         ScriptedFrame frame;
         frame.joystick = bits;

@@ -13,11 +13,8 @@
 
 namespace {
 
-const int CADET = 0;
-const int VETERAN = 1;
 // Simulated minutes of play.
 const int MINUTES = 5;
-const int FRAMES_PER_MINUTE = 60 * 60;
 const PropertyKey FLAK_TRUCK("FlakTruck");
 
 class DifficultyOpponentTest : public PlayFixture, public testing::WithParamInterface<int> {

@@ -13,8 +13,6 @@
 
 namespace {
 
-const int CADET = 0;
-const int FRAMES_PER_MINUTE = 60 * 60;
 const int HELD_MINUTES = 5;
 const int PLAN_LIMIT_MINUTES = 7;
 

@@ -20,7 +20,7 @@ std::string ErrorOf(const std::string& text, bool skirmish = false) {
     return "no error";
 }
 
-std::string Expected(const std::string& what) {
+std::string ExpectedError(const std::string& what) {
     return std::string("Error: Level file \"") + PATH + "\": " + what;
 }
 
@@ -164,7 +164,8 @@ TEST(LevelFileTest, BrokenLevelsGiveAClearErrorNamingFileAndKey) {
          "\"placedObjects\" entry 3: \"teamName\" must be a string, not an int."},
     };
     for (const BrokenCase& c : cases) {
-        EXPECT_EQ(ErrorOf(LevelText().Set(c.key, c.section).Text()), Expected(c.message)) << c.what;
+        EXPECT_EQ(ErrorOf(LevelText().Set(c.key, c.section).Text()), ExpectedError(c.message))
+            << c.what;
     }
 }
 
@@ -216,7 +217,8 @@ TEST(LevelFileTest, UnplayableLevelsAreRefusedNamingFileAndKey) {
          "\"midgroundScrollRatio\" must be 0 or more, not -0.5."},
     };
     for (const BrokenCase& c : cases) {
-        EXPECT_EQ(ErrorOf(LevelText().Set(c.key, c.section).Text()), Expected(c.message)) << c.what;
+        EXPECT_EQ(ErrorOf(LevelText().Set(c.key, c.section).Text()), ExpectedError(c.message))
+            << c.what;
     }
     // At a spacing of one pixel the widest level uses 4001 nodes.
     LevelText fine;
@@ -225,9 +227,10 @@ TEST(LevelFileTest, UnplayableLevelsAreRefusedNamingFileAndKey) {
         .Set("placedObjects",
              "list struct placedObjects {\n" + good + LevelText::Factory("team_bad", 3900) + "}\n");
     EXPECT_EQ(ErrorOf(fine.Text()), "no error");
-    EXPECT_EQ(ErrorOf(fine.Set("nodeHeights", Nodes(4002)).Text()),
-              Expected("\"nodeHeights\" holds 4002 nodes; at a \"nodeSpacing\" of 1 a level uses "
-                       "at most 4001."));
+    EXPECT_EQ(
+        ErrorOf(fine.Set("nodeHeights", Nodes(4002)).Text()),
+        ExpectedError("\"nodeHeights\" holds 4002 nodes; at a \"nodeSpacing\" of 1 a level uses "
+                      "at most 4001."));
 }
 
 // A file larger than any level is refused without being read to its end.
@@ -236,8 +239,8 @@ TEST(LevelFileTest, AFileLargerThanAnyLevelIsRefused) {
     const std::string text = LevelText().Set("nodeHeights", Nodes(500000)).Text();
     ASSERT_GT(text.size(), MAX_LEVEL_FILE_BYTES);
     EXPECT_EQ(ErrorOf(text),
-              Expected("the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) +
-                       " bytes, more than any level needs."));
+              ExpectedError("the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) +
+                            " bytes, more than any level needs."));
 }
 
 // The ground's nodes must end at the foreground's right end, or less than a
@@ -274,16 +277,17 @@ TEST(LevelFileTest, TheGroundMustFitTheTiles) {
             CheckGroundFitsTiles(level, c.width);
             EXPECT_EQ("", c.message) << c.what;
         } catch (const orvel::Exception& error) {
-            EXPECT_EQ(error.What(), Expected(c.message)) << c.what;
+            EXPECT_EQ(error.What(), ExpectedError(c.message)) << c.what;
         }
     }
 }
 
 TEST(LevelFileTest, UnreadableFilesNameTheFile) {
     TempFolder folder;
-    EXPECT_EQ(ErrorOf("int a: 1\nbogus\n"),
-              Expected("line 2: Invalid element.  Expected primitive (float, int, string, etc), "
-                       "struct or list."));
+    EXPECT_EQ(
+        ErrorOf("int a: 1\nbogus\n"),
+        ExpectedError("line 2: Invalid element.  Expected primitive (float, int, string, etc), "
+                      "struct or list."));
     boost::filesystem::remove(PATH);
     try {
         ReadLevelFile("Level9", false);

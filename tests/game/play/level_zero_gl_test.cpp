@@ -7,6 +7,7 @@
 #include "game/play/play_field.h"
 #include "game/units/components/ai_component.h"
 #include "tests/engine/gl_draw_fixture.h"
+#include "tests/game/play/field_pixels.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/game/play/screen_capture.h"
 #include "tests/support/gl_projection.h"
@@ -19,24 +20,6 @@ public:
     void Draw() override {}
     PropertyKey GetName() const override { return PropertyKey("HoldingTransition"); }
 };
-
-// The level's ground height in pixels at x pixels, between its nodes.
-float GroundAt(const LevelFile& level, float x) {
-    const float node = x / float(level.nodeSpacing);
-    const size_t i = size_t(node);
-    const float t = node - float(i);
-    return float(level.nodeHeights[i]) * (1.0f - t) + float(level.nodeHeights[i + 1]) * t;
-}
-
-// Half a body's height, in pixels.
-float HalfHeight(const orvel::Body& body) {
-    return body.GetCollision()->GetExtent().y * WORLD_SCALE / 2.0f;
-}
-
-orvel::Vector4 PixelsOf(const orvel::Body& body) {
-    const orvel::Vector4 p = body.GetPosition();
-    return orvel::Vector4(p.x * WORLD_SCALE, p.y * WORLD_SCALE, p.z * WORLD_SCALE);
-}
 
 class LevelZeroTest : public PlayFixture {
 protected:

@@ -10,6 +10,7 @@
 #include "game/play/play_field.h"
 #include "game/units/components/magnet_component.h"
 #include "game/units/components/unit_physics.h"
+#include "tests/game/play/field_pixels.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/support/gl_projection.h"
 #include "tests/support/screenshot_png.h"
@@ -17,8 +18,8 @@
 namespace {
 
 // Level0's flat ground right of the player's factory: pixels.
-const float FLAT_X = 700.0f;
-const float FLAT_Y = 112.0f;
+const float FLAT_RIGHT_X = 700.0f;
+const float FLAT_RIGHT_Y = 112.0f;
 // The airship's gondola ends this far below its middle, and a soldier is
 // 30 pixels tall: pixels.
 const float GONDOLA_BOTTOM = 36.0f;
@@ -34,10 +35,6 @@ const float HELD_GAP_MOST = 26.0f;
 // them: up or down, and along.
 const float VERTICAL_THRUST = 150.0f;
 const float HORIZONTAL_THRUST = 180.0f;
-
-orvel::Vector4 PixelsOf(const orvel::Vector4& world) {
-    return orvel::Vector4(world.x * WORLD_SCALE, world.y * WORLD_SCALE, 0.0f);
-}
 
 // The key that brings a speed towards the one that stops `distance` away in
 // time, at 80 % of `thrust`, no faster than `fastest`; none when close.
@@ -74,7 +71,8 @@ protected:
         const ComponentBodyPtr unit = std::make_shared<ComponentBody>();
         unit->SpawnUnit(&World(), game->GetSpriteManager().get(), game->GetSoundManager().get(),
                         game->GetObjectProperties(), PropertyKey(type), TEAM_GOOD);
-        unit->SetPosition(orvel::Vector4(x / WORLD_SCALE, (FLAT_Y + 16.0f) / WORLD_SCALE, 0.0f));
+        unit->SetPosition(
+            orvel::Vector4(x / WORLD_SCALE, (FLAT_RIGHT_Y + 16.0f) / WORLD_SCALE, 0.0f));
         World().AddBody(unit);
         return unit;
     }
@@ -119,7 +117,7 @@ TEST_F(MagnetLessonTest, ThePlayerLiftsASoldierTheWayTheLessonSays) {
     for (float gap : {LESSON_GAP - 5.0f, 60.0f, 30.0f}) {
         SCOPED_TRACE(gap);
         Restart();
-        const ComponentBodyPtr soldier = Stand("Infantry", FLAT_X);
+        const ComponentBodyPtr soldier = Stand("Infantry", FLAT_RIGHT_X);
         float along = 0.0f;
         float down = 0.0f;
         // Over him and down, until the airship hangs still where wanted.

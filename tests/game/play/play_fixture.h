@@ -22,6 +22,13 @@
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_folder.h"
 
+// The campaign's levels, numbered from 0.
+inline constexpr int CAMPAIGN_LEVELS = 17;
+
+// Values of the registry's "difficulty", at which a campaign level is played.
+inline constexpr int CADET = 0;
+inline constexpr int VETERAN = 1;
+
 // A screen that the state machine builds for a trigger of the game: it only
 // remembers the trigger that led to it.
 class TriggeredState : public orvel::State {
@@ -162,6 +169,7 @@ protected:
     }
 
     static constexpr float FRAME_TIME = 1.0f / 60.0f;
+    static constexpr int FRAMES_PER_MINUTE = 60 * 60;
 
     std::shared_ptr<MechanicaState> game;
     orvel::StatePtr next;

@@ -11,12 +11,6 @@ const char* const PRODUCT_NAMES[] = {"Infantry", "Engineer", "Tank", "FlakTruck"
 // Level0's unit costs, in product order.
 const int COSTS[] = {10, 15, 40, 35};
 
-ScriptedFrame Keys(std::set<int> keys) {
-    ScriptedFrame frame;
-    frame.keys = std::move(keys);
-    return frame;
-}
-
 // A point of each purchase button on the bar, screen pixels (y down).
 int ButtonX(int product) {
     const int middles[] = {160, 198, 246, 302, 339, 375, 415, 458};

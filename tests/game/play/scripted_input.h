@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/input.h"
@@ -17,6 +18,13 @@ struct ScriptedFrame {
     // stick's directions orvel::JOYSTICK_UP and the rest.
     uint32_t joystick = 0;
 };
+
+// A frame with `keys` held and the rest of the input at rest.
+inline ScriptedFrame Keys(std::set<int> keys) {
+    ScriptedFrame frame;
+    frame.keys = std::move(keys);
+    return frame;
+}
 
 // An input source that reads whatever the test put into `frame`.
 class ScriptedInputSource : public orvel::InputSource {

@@ -14,12 +14,6 @@ const PropertyKey DEATH("TUTORIAL_DIALOG_Death");
 const PropertyKey WELCOME("TUTORIAL_DIALOG_Welcome");
 const PropertyKey DIALOG_PTR("TARNMOORE_GLOBALS_TutorialDialogPtr");
 
-ScriptedFrame Keys(std::set<int> keys) {
-    ScriptedFrame frame;
-    frame.keys = std::move(keys);
-    return frame;
-}
-
 class TutorialDialogTest : public PlayFixture {
 protected:
     TutorialDialogTest() { campaignHintsSeen = false; }

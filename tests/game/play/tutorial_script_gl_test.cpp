@@ -24,12 +24,6 @@ const float ARTILLERY_X = 1984.0f;
 // Half way between the factories, out of every gun's reach.
 const float MIDDLE_X = 1100.0f;
 
-ScriptedFrame Keys(std::set<int> keys) {
-    ScriptedFrame frame;
-    frame.keys = std::move(keys);
-    return frame;
-}
-
 // Plays the tutorial levels and the hints of a campaign level through the
 // airship's tutorial script.
 class TutorialScriptTest : public PlayFixture {
