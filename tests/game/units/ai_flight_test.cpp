@@ -12,14 +12,12 @@
 #include "game/units/components/magnet_component.h"
 #include "game/units/components/unit_physics.h"
 #include "level_test_world.h"
+#include "level_zero_world.h"
 #include "physics_sdk/phys.h"
+#include "world_measures.h"
 
 namespace {
 
-const float SCALE = LevelTestWorld::SCALE;
-// The level's factories, in pixels.
-const float GOOD_FACTORY_X = 512.0f;
-const float BAD_FACTORY_X = 2128.0f;
 const float FACTORY_HALF_HEIGHT = 60.0f;
 
 // The first level with both factories, and one computer's airship.

@@ -12,12 +12,11 @@
 #include "game/units/components/ai_component.h"
 #include "game/units/components/ai_planner.h"
 #include "level_test_world.h"
+#include "level_zero_world.h"
+#include "world_measures.h"
 
 namespace {
 
-const float SCALE = LevelTestWorld::SCALE;
-const float GOOD_FACTORY_X = 512.0f;
-const float BAD_FACTORY_X = 2128.0f;
 // The good airship hangs here, pixels; its magnet point is 81 pixels lower.
 const float SHIP_X = 800.0f;
 const float SHIP_Y = 300.0f;

@@ -16,17 +16,12 @@
 #include "game/units/unit_message.h"
 #include "level_test_world.h"
 #include "level_zero_world.h"
+#include "world_measures.h"
 
 namespace {
 
-const float SCALE = LevelTestWorld::SCALE;
-// The level's factories, in pixels, and the height the airships start at.
-const float GOOD_FACTORY_X = 512.0f;
-const float BAD_FACTORY_X = 2128.0f;
+// The height the airships start at, in pixels.
 const float START_Y = 300.0f;
-// A flat stretch of ground right of the good factory, 112 pixels high.
-const float FLAT_X = 640.0f;
-const float FLAT_Y = 112.0f;
 
 class AirshipFlightTest : public ::testing::Test {
 protected:

@@ -1,6 +1,5 @@
 #include "game/units/components/bomber_component.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -13,17 +12,17 @@
 #include "game/units/components/factory_component.h"
 #include "game/units/unit_message.h"
 #include "level_zero_world.h"
+#include "plane_distance.h"
 #include "probe_component.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
-
-const float SCALE = UnitTestWorld::SCALE;
 
 // A carrier that hangs a Shell 12 pixels to its front and 30 below, with a
 // sensor 300 pixels deep under it; a Glider with no sensor; and the Shell,
 // which counts its own passes with a probe.
-const char* const OBJECTS = R"(
+const char* const BOMBER_OBJECTS = R"(
 struct Carrier
 {
 	float mass: 1
@@ -122,10 +121,6 @@ std::shared_ptr<orvel::Joint> Tether(orvel::Mechanica& world, ComponentBody& uni
     return tether;
 }
 
-float Distance(const orvel::Vector4& a, const orvel::Vector4& b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 class BomberComponentTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterProbeComponent(); }
@@ -139,7 +134,7 @@ protected:
 
     void Run(float seconds) { level.RunSeconds(seconds); }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{BOMBER_OBJECTS};
     std::vector<std::shared_ptr<orvel::Joint>> tethers;
 };
 
@@ -331,7 +326,7 @@ TEST_F(BomberComponentTest, ADefinitionMissingARequiredKeyFailsNamingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        UnitTestWorld broken(std::string(OBJECTS) +
+        UnitTestWorld broken(std::string(BOMBER_OBJECTS) +
                              "struct Broken\n{\nlist struct Geometry\n{\n{\nstring type: \"BOX\"\n"
                              "point extent: 10, 10\n}\n}\nlist struct Components\n{\n{\n"
                              "string componentName: \"Bomber\"\n" +

@@ -15,7 +15,7 @@
 namespace {
 
 // A Shed that breaks into "mg_broken_unit" and a Hut that just dies.
-const char* const OBJECTS = R"(
+const char* const BREAKABLE_OBJECTS = R"(
 struct Shed
 {
 	string materialGroupName: "mg_static_unit"
@@ -77,7 +77,7 @@ TEST(BreakableComponentTest, TheDeathMessageIsAnsweredAndBreaksTheUnit) {
     for (const Case& c :
          {Case{"Shed", true, "mg_broken_unit"}, Case{"Hut", false, "mg_no_collide"}}) {
         SCOPED_TRACE(c.name);
-        UnitTestWorld level(OBJECTS);
+        UnitTestWorld level(BREAKABLE_OBJECTS);
         std::shared_ptr<ComponentBody> unit = level.Place(c.name, 1, 900.0f, 80.0f);
         EXPECT_FALSE(unit->SendMessage(MESSAGE_STOP));
         EXPECT_EQ(unit->SendMessage(MESSAGE_DIE), c.answered);
@@ -86,7 +86,7 @@ TEST(BreakableComponentTest, TheDeathMessageIsAnsweredAndBreaksTheUnit) {
 }
 
 TEST(BreakableComponentTest, ACloneBreaksIntoTheSameGroupAndAloneAsItDies) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(BREAKABLE_OBJECTS);
     std::shared_ptr<ComponentBody> prototype = level.Make("Shed", 1);
     auto clone = std::make_shared<ComponentBody>();
     clone->CopyFrom(*prototype);

@@ -18,7 +18,7 @@ namespace {
 // A bunker for four infantry whose flag rises from 20 to 60 pixels above
 // it, a Buster that kills a garrison by dying at its wall, and a gun
 // emplacement for one infantryman of 5 hit points, pinned 30 pixels up.
-const char* const OBJECTS = R"(
+const char* const BUNKER_OBJECTS = R"(
 struct Pillbox
 {
 	string materialGroupName: "mg_static_unit"
@@ -191,7 +191,7 @@ protected:
 // The first soldier takes the bunker for his side, friends fill it to its
 // capacity and the flag rises with them; one more friend stays outside.
 TEST_F(BunkerComponentTest, InfantryCaptureABunkerAndItsFlagRisesWithTheGarrison) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(BUNKER_OBJECTS);
     std::shared_ptr<ComponentBody> bunker = level.Place("Pillbox", 0, X, BUNKER_Y);
     level.RunSeconds(0.05f);
     EXPECT_EQ(0, bunker->GetTeam());
@@ -219,7 +219,7 @@ TEST_F(BunkerComponentTest, InfantryCaptureABunkerAndItsFlagRisesWithTheGarrison
 // Each enemy who gets in kills one defender, counted as the defenders'
 // loss; the last defender's death leaves the bunker neutral and its flag down.
 TEST_F(BunkerComponentTest, EnemiesKillTheGarrisonOneByOne) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(BUNKER_OBJECTS);
     std::shared_ptr<ComponentBody> bunker = level.Place("Pillbox", 0, X, BUNKER_Y);
     Arrive(level, 1, 3);
     Arrive(level, -1, 1);
@@ -243,7 +243,7 @@ TEST_F(BunkerComponentTest, EnemiesKillTheGarrisonOneByOne) {
 }
 
 TEST_F(BunkerComponentTest, AFatalUnitDyingAtTheWallKillsTheWholeGarrison) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(BUNKER_OBJECTS);
     std::shared_ptr<ComponentBody> bunker = level.Place("Pillbox", 0, X, BUNKER_Y);
     Arrive(level, 1, 4);
     std::shared_ptr<ComponentBody> buster = level.Place("Buster", -1, X - 45.0f, 76.0f);
@@ -262,7 +262,7 @@ TEST_F(BunkerComponentTest, AFatalUnitDyingAtTheWallKillsTheWholeGarrison) {
 // forgets it at once, so the corpse neither stays watched nor kills the
 // garrison that moves in while it still lies there.
 TEST_F(BunkerComponentTest, AFatalUnitThatDiesAtAnEmptyBunkerIsForgotten) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(BUNKER_OBJECTS);
     std::shared_ptr<ComponentBody> bunker = level.Place("Pillbox", 0, X, BUNKER_Y);
     std::shared_ptr<ComponentBody> buster = level.Place("Buster", -1, X - 45.0f, 76.0f);
     level.RunSeconds(0.2f);
@@ -278,14 +278,14 @@ TEST_F(BunkerComponentTest, AFatalUnitThatDiesAtAnEmptyBunkerIsForgotten) {
 // A flag's height is the share of a full garrison, so a bunker with a flag
 // that can hold no one is refused when it loads.
 TEST_F(BunkerComponentTest, AFlaggedBunkerWithoutRoomIsRefused) {
-    std::string objects = OBJECTS;
+    std::string objects = BUNKER_OBJECTS;
     objects.replace(objects.find("int soldierCapacity: 4"), 22, "int soldierCapacity: 0");
     UnitTestWorld level(objects);
     EXPECT_THROW(level.Make("Pillbox", 0), orvel::ExceptionGeneral);
 }
 
 TEST_F(BunkerComponentTest, AClonedBunkerIsItsOwn) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(BUNKER_OBJECTS);
     std::shared_ptr<ComponentBody> prototype = level.Make("Pillbox", 0);
     auto clone = std::static_pointer_cast<ComponentBody>(prototype->Clone());
     clone->CopyFrom(*prototype);
@@ -303,7 +303,7 @@ TEST_F(BunkerComponentTest, AClonedBunkerIsItsOwn) {
 }
 
 TEST_F(BunkerComponentTest, AClonedTurretIsItsOwn) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(BUNKER_OBJECTS);
     std::shared_ptr<ComponentBody> prototype = level.Make("Emplacement", 0);
     auto clone = std::static_pointer_cast<ComponentBody>(prototype->Clone());
     clone->CopyFrom(*prototype);
@@ -321,7 +321,7 @@ TEST_F(BunkerComponentTest, AClonedTurretIsItsOwn) {
 // arms it and gives it his side; damage to the turret kills him and leaves
 // it unmanned, disarmed and neutral, ready for the next.
 TEST_F(BunkerComponentTest, AGunnerMansATurretUntilHeFalls) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(BUNKER_OBJECTS);
     std::shared_ptr<ComponentBody> turret = level.Place("Emplacement", 0, X, 80.0f);
     std::shared_ptr<ComponentBody> gunner = Arrive(level, -1, 1)[0];
     TurretComponent& gun = ComponentOf<TurretComponent>(*turret, "TurretComponent");

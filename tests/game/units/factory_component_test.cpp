@@ -14,12 +14,13 @@
 #include "game/units/unit_message.h"
 #include "probe_component.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
 
 // A depot that sells Walkers, Engineers and Heavies; enemy Engineers get in,
 // enemy Walkers bounce off, anything else passes through.
-const char* const OBJECTS = R"(
+const char* const FACTORY_OBJECTS = R"(
 struct Depot
 {
 	string materialGroupName: "mg_static_unit"
@@ -114,9 +115,9 @@ struct Heavy
 }
 )";
 
-const float SCALE = UnitTestWorld::SCALE;
-
-struct EventCounter : orvel::Watcher {
+// Counts every event of what it watches: a watcher hears one event for each
+// time it is added, so it adds itself again.
+struct EveryEventCounter : orvel::Watcher {
     int events = 0;
     void OnWatchedEvent(orvel::Watched* watched) override {
         ++events;
@@ -161,7 +162,7 @@ protected:
         return static_cast<ProbeComponent&>(*depot->GetComponents()[1]);
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{FACTORY_OBJECTS};
     std::shared_ptr<ComponentBody> depot;
     FactoryComponent* factory = nullptr;
 };
@@ -314,7 +315,7 @@ TEST_F(FactoryComponentTest, AOneOffProductIsReleasedItselfOnceWithItsMaximumKep
 }
 
 TEST_F(FactoryComponentTest, AnIntruderOfAnAllowedTypeBringsTheFactoryDownWithItsCountdowns) {
-    EventCounter watcher;
+    EveryEventCounter watcher;
     depot->AddWatcher(&watcher);
     factory->SetDollars(20);
     factory->Buy(0);
@@ -386,7 +387,7 @@ TEST(FactoryDefinitionTest, RefusesDepositsAndTimesItCannotUse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bad);
-        std::string objects = OBJECTS;
+        std::string objects = FACTORY_OBJECTS;
         objects.replace(objects.find(c.line), std::string(c.line).size(), c.bad);
         UnitTestWorld level(objects);
         try {
@@ -397,7 +398,7 @@ TEST(FactoryDefinitionTest, RefusesDepositsAndTimesItCannotUse) {
         }
     }
     // The edges that still work: no deposit at all, and short times.
-    std::string objects = OBJECTS;
+    std::string objects = FACTORY_OBJECTS;
     objects.replace(objects.find("int depositAmount: 5"), 20, "int depositAmount: 0");
     objects.replace(objects.find("float timeBetweenSpawns: 1"), 26,
                     "float timeBetweenSpawns: 0.01");

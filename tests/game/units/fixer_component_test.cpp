@@ -1,6 +1,5 @@
 #include "game/units/components/fixer_component.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,7 @@ namespace {
 
 // A Mender with two fix points, a repair a second, and a probe that hears
 // its messages; a Patient of 10 hit points to mend.
-const char* const OBJECTS = R"(
+const char* const FIXER_OBJECTS = R"(
 struct Mender
 {
 	float mass: 1
@@ -77,10 +76,6 @@ struct Patient
 
 FixerComponent& FixerOf(const ComponentBody& unit) {
     return *static_cast<FixerComponent*>(unit.GetComponent("FixerComponent"));
-}
-
-int Count(const std::vector<int>& ids, int id) {
-    return static_cast<int>(std::count(ids.begin(), ids.end(), id));
 }
 
 }  // namespace
@@ -151,7 +146,7 @@ protected:
         return static_cast<const ProbeComponent&>(*mender->GetComponents()[1]);
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{FIXER_OBJECTS};
     std::shared_ptr<ComponentBody> mender;
 };
 
@@ -169,7 +164,7 @@ TEST_F(FixerComponentTest, ItStopsAndRepairsOnlyADamagedUnitOfItsSideAndOtherwis
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UnitTestWorld world(OBJECTS);
+        UnitTestWorld world(FIXER_OBJECTS);
         std::shared_ptr<ComponentBody> fixer = world.Place("Mender", 1, 900.0f, 75.0f);
         std::shared_ptr<ComponentBody> other;
         if (c.team != 0) {

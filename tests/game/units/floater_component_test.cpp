@@ -12,6 +12,7 @@
 #include "game/units/unit_message.h"
 #include "level_test_world.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ struct Wall
 
 // Balloons cruising at 300 pixels (10 units): exactly, or spread by a fifth;
 // one that dies on the ground and one that dies on enemy buildings.
-const std::string OBJECTS =
+const std::string FLOATER_OBJECTS =
     Floater("Balloon", "\t\t\tfloat cruisingAltitude: 300\n") +
     Floater("Spread",
             "\t\t\tfloat cruisingAltitude: 300\n\t\t\tfloat cruisingAltitudeVariance: 0.2\n") +
@@ -89,8 +90,6 @@ const std::string OBJECTS =
     Floater("Bomb", "\t\t\tfloat cruisingAltitude: 150\n\t\t\tbool staticIsLethal: true\n") +
     OTHERS;
 
-const float SCALE = UnitTestWorld::SCALE;
-const float STEP = orvel::Mechanica::kStep;
 const float G = 9.8f;
 
 class FloaterComponentTest : public ::testing::Test {
@@ -105,7 +104,7 @@ protected:
         PhysBodySetVelocity(unit->GetPhysBody(), v);
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{FLOATER_OBJECTS};
     std::shared_ptr<ComponentBody> unit;
 };
 

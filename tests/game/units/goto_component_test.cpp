@@ -13,6 +13,7 @@
 #include "game/units/unit_message.h"
 #include "probe_component.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ const char* const STRONG = R"(
 			float litresPerSecond: 0.5
 )";
 
-const std::string OBJECTS =
+const std::string GOTO_OBJECTS =
     Flyer("Flyer", STRONG, false) + Flyer("Idle", "", false) +
     Flyer("Weak",
           "\t\t\tfloat verticalThrust: 3\n\t\t\tfloat horizontalThrust: 40\n"
@@ -173,9 +174,6 @@ const std::string OBJECTS =
           "\t\t\tfloat litresPerSecond: 81\n",
           false) +
     Ground("Tank", 3.0f) + Ground("Crate", 1.0f);
-
-const float SCALE = UnitTestWorld::SCALE;
-const float STEP = orvel::Mechanica::kStep;
 
 class GotoComponentTest : public ::testing::Test {
 protected:
@@ -210,7 +208,7 @@ protected:
         return n;
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{GOTO_OBJECTS};
     std::shared_ptr<ComponentBody> flyer;
 };
 

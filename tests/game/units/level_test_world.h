@@ -12,6 +12,7 @@
 #include "game/play/tutorial_component.h"
 #include "game/units/component_body.h"
 #include "game/units/unit_stats.h"
+#include "world_measures.h"
 
 // A real level for unit tests: the game's materials and object definitions
 // and the ground of a level folder, in a world of 30 pixels a world unit
@@ -20,7 +21,7 @@
 // cleared again when the world goes.
 class LevelTestWorld {
 public:
-    static constexpr float SCALE = 30.0f;
+    static constexpr float SCALE = ::SCALE;
     // Room above the ground for airships, in world units.
     static constexpr float SKY = 20.0f;
 

@@ -13,6 +13,7 @@
 #include "game/play/tutorial_component.h"
 #include "game/units/component_body.h"
 #include "game/units/unit_stats.h"
+#include "world_measures.h"
 
 // The first level of the game for unit tests: the game's object definitions
 // and materials, and the ground of "resources/Level0" in a world of 30 pixels
@@ -21,7 +22,7 @@
 // lasts. Positions are pixels, as in the level file.
 class LevelZeroWorld {
 public:
-    static constexpr float SCALE = 30.0f;
+    static constexpr float SCALE = ::SCALE;
     static constexpr float WIDTH = 2560.0f;
     static constexpr float HEIGHT = 500.0f;
 
@@ -136,3 +137,11 @@ inline orvel::Vector4 Pixels(const orvel::Vector4& world) {
     return orvel::Vector4(world.x * LevelZeroWorld::SCALE, world.y * LevelZeroWorld::SCALE,
                           world.z * LevelZeroWorld::SCALE);
 }
+
+// Where the first level stands its factories, x in pixels.
+inline constexpr float GOOD_FACTORY_X = 512.0f;
+inline constexpr float BAD_FACTORY_X = 2128.0f;
+// A flat stretch of the first level's ground right of the good factory, 112
+// pixels high.
+inline constexpr float FLAT_X = 640.0f;
+inline constexpr float FLAT_Y = 112.0f;

@@ -11,6 +11,7 @@
 #include "game/units/components/unit_physics.h"
 #include "game/units/unit_message.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ std::string Cargo(const char* name, float mass) {
 )";
 }
 
-const std::string OBJECTS =
+const std::string MAGNET_OBJECTS =
     Crane("Crane",
           "\t\t\tfloat attractForce: 8\n\t\t\tint maxStack: 2\n"
           "\t\t\tlist string unitTypesDeflected\n\t\t\t{\n\t\t\t\t\"Barrel\"\n\t\t\t}\n") +
@@ -93,7 +94,6 @@ const std::string OBJECTS =
     Crane("NegativeCrane", "\t\t\tint maxStack: -1\n") + Cargo("Crate", 1.0f) +
     Cargo("Heavy", 3.0f) + Cargo("Barrel", 1.0f);
 
-const float SCALE = UnitTestWorld::SCALE;
 // The crane hangs with its pad just over the top of cargo standing on the
 // ground (cargo tops at 80 pixels, the pad from 70 to 90).
 const float CRANE_Y = 100.0f;
@@ -112,7 +112,7 @@ protected:
         return unit;
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{MAGNET_OBJECTS};
     std::shared_ptr<ComponentBody> crane;
     std::vector<std::shared_ptr<ComponentBody>> cargo;
 };

@@ -15,6 +15,7 @@
 #include "level_test_world.h"
 #include "probe_component.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ struct Wall
 // A walker that drives on the ground, halts at enemy buildings and dies of
 // a hard fall; a roller that drives backwards anywhere; a tumbler that must
 // stay upright.
-const std::string OBJECTS =
+const std::string MOVER_OBJECTS =
     Unit("Walker", "20, 30", "\tbool useUpVectorJoint: true\n\tbool fallToDeath: true\n",
          WALKER_MOVER) +
     Unit("Roller", "30, 20", "\tbool useUpVectorJoint: true\n", "\t\t\tfloat maxVelocity: -3\n") +
@@ -91,8 +92,6 @@ const std::string OBJECTS =
          "\t\t\tstring moveOnContactWithMG: \"mg_terrain\"\n\t\t\tbool moveOnUpright: true\n") +
     WALL;
 
-const float SCALE = UnitTestWorld::SCALE;
-const float STEP = orvel::Mechanica::kStep;
 // Where a unit 30 pixels tall stands on the ground.
 const float STANDING_Y = UnitTestWorld::GROUND_HEIGHT + 16.0f;
 
@@ -111,7 +110,7 @@ protected:
         return int(std::count(ids.begin(), ids.end(), id));
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{MOVER_OBJECTS};
     std::shared_ptr<ComponentBody> unit;
     MoverComponent* mover = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
     int preSteps = 0;
     int updates = 0;
 };
+
+// How often the message id comes among ids, as Ids() lists them.
+inline int Count(const std::vector<int>& ids, int id) {
+    return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+}
 
 // Makes "Probe" known to unit definitions; every test that names it calls this.
 inline void RegisterProbeComponent() {

@@ -11,16 +11,15 @@
 #include "game/units/component_body.h"
 #include "level_zero_world.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
-
-const float SCALE = UnitTestWorld::SCALE;
 
 // A Fan of the good side pushes with 10 per unit of mass, fading to nothing
 // 300 pixels away, over a sensor reaching 300 pixels each way; a Blower
 // pushes without fading. Neither touches the units it pushes. Drifters
 // float where they are put.
-const char* const OBJECTS = R"(
+const char* const PUSHER_OBJECTS = R"(
 struct Fan
 {
 	string materialGroupName: "mg_no_collide"
@@ -155,7 +154,7 @@ TEST(PusherComponentTest, ThePushGrowsWithMassAndFadesWithDistanceToNothingAtThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UnitTestWorld level(OBJECTS);
+        UnitTestWorld level(PUSHER_OBJECTS);
         level.Place(c.pusher, 1, 1000.0f, 900.0f);
         std::shared_ptr<ComponentBody> body =
             level.Place(c.body, -1, 1000.0f + c.dx, 900.0f + c.dy);
@@ -183,7 +182,7 @@ TEST(PusherComponentTest, OnlyBodiesOfAnotherSideThatTheWorldHoldsArePushed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UnitTestWorld level(OBJECTS);
+        UnitTestWorld level(PUSHER_OBJECTS);
         std::shared_ptr<ComponentBody> fan = level.Place("Fan", 1, 1000.0f, 900.0f);
         fan->SetTeam(c.pusherTeam);
         std::shared_ptr<ComponentBody> body = level.Make("Drifter", c.bodyTeam);
@@ -198,7 +197,7 @@ TEST(PusherComponentTest, OnlyBodiesOfAnotherSideThatTheWorldHoldsArePushed) {
 }
 
 TEST(PusherComponentTest, ACloneTakesThePushAndASensorOfItsOwn) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(PUSHER_OBJECTS);
     std::shared_ptr<ComponentBody> fan = level.Place("Fan", 1, 1000.0f, 900.0f);
     auto clone = std::make_shared<ComponentBody>();
     clone->CopyFrom(*fan);
@@ -247,7 +246,7 @@ TEST(PusherComponentTest, ADefinitionMissingAKeyFailsNamingItAndOneWithoutGeomet
         }
     }
 
-    UnitTestWorld level(std::string(OBJECTS) + head + "float pushMagnitude: 10\n" + tail);
+    UnitTestWorld level(std::string(PUSHER_OBJECTS) + head + "float pushMagnitude: 10\n" + tail);
     std::shared_ptr<ComponentBody> still = level.Place("Broken", 1, 1000.0f, 900.0f);
     EXPECT_FALSE(PusherOf(*still).GetSensor());
     std::shared_ptr<ComponentBody> body = level.Place("Drifter", -1, 1010.0f, 900.0f);

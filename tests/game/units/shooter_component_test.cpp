@@ -16,22 +16,12 @@
 
 namespace {
 
-const float STANDING = UnitTestWorld::GROUND_HEIGHT + 12.0f;
-
 ShooterComponent& ShooterOf(ComponentBody& unit) {
     return *static_cast<ShooterComponent*>(unit.GetComponent("ShooterComponent"));
 }
 
 ProbeComponent& ProbeOf(ComponentBody& unit) {
     return *static_cast<ProbeComponent*>(unit.GetComponent("ProbeComponent"));
-}
-
-int Count(const std::vector<int>& ids, int id) {
-    int n = 0;
-    for (int each : ids) {
-        n += each == id ? 1 : 0;
-    }
-    return n;
 }
 
 // The units of `type` in the world.

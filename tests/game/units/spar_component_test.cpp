@@ -1,6 +1,6 @@
 #include "game/units/components/spar_component.h"
 
-#include <cmath>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -11,17 +11,17 @@
 #include "game/units/unit_message.h"
 #include "level_zero_world.h"
 #include "physics_sdk/phys.h"
+#include "plane_distance.h"
 #include "probe_component.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
-
-const float SCALE = UnitTestWorld::SCALE;
 
 // A Ship hangs an Arm 60 pixels long from 30 pixels to its front and 20
 // below its centre; the Arm's probe answers message 23. A Hulk names no
 // spar.
-const char* const OBJECTS = R"(
+const char* const SPAR_OBJECTS = R"(
 struct Ship
 {
 	float mass: 10
@@ -108,10 +108,6 @@ Hinge HingeOf(const ComponentBody& owner) {
             Pixels(arm.GetMatrix().TransformPoint(orvel::Vector4(half, 0.0f, 0.0f)))};
 }
 
-float Distance(const orvel::Vector4& a, const orvel::Vector4& b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 class SparComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,7 +115,7 @@ protected:
         ship = level.Place("Ship", 1, 1000.0f, 600.0f);
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{SPAR_OBJECTS};
     std::shared_ptr<ComponentBody> ship;
 };
 

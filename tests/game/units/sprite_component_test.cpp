@@ -16,7 +16,7 @@ namespace {
 // A soldier with every look the code asks for but "stopping", and a ghost
 // without a death look, once plain and once hiding when a look is missing.
 // No sprite manager is given, so the looks are kept but nothing is drawn.
-const char* const OBJECTS = R"(
+const char* const SPRITE_OBJECTS = R"(
 struct Soldier
 {
 	float mass: 1
@@ -193,7 +193,7 @@ TEST(SpriteComponentTest, TheMessagesChooseTheLookShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UnitTestWorld level(OBJECTS);
+        UnitTestWorld level(SPRITE_OBJECTS);
         std::shared_ptr<ComponentBody> soldier = level.Place("Soldier", 1, 300.0f, 200.0f);
         soldier->SetLink(0, c.touchedDown ? 1 : 0);
         soldier->SetLink(2, c.falling ? 1 : 0);
@@ -211,7 +211,7 @@ TEST(SpriteComponentTest, AUnitWithoutADeathLookGoesAtOnceUnlessItHides) {
     };
     for (const Case& c : {Case{"Ghost", false}, Case{"HidingGhost", true}}) {
         SCOPED_TRACE(c.type);
-        UnitTestWorld level(OBJECTS);
+        UnitTestWorld level(SPRITE_OBJECTS);
         std::shared_ptr<ComponentBody> ghost = level.Place(c.type, 1, 300.0f, 200.0f);
         ghost->SendMessage(MESSAGE_DIE);
         EXPECT_EQ(c.aliveAfterDeath, ghost->IsAlive());
@@ -221,7 +221,7 @@ TEST(SpriteComponentTest, AUnitWithoutADeathLookGoesAtOnceUnlessItHides) {
 }
 
 TEST(SpriteComponentTest, ALookWithALifeKillsItsUnitWhenTheLifeIsOver) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(SPRITE_OBJECTS);
     std::shared_ptr<ComponentBody> flare = level.Place("Flare", 1, 300.0f, 400.0f);
     level.RunSeconds(1.9f);
     EXPECT_FALSE(flare->IsDead());
@@ -259,7 +259,7 @@ TEST(SpriteComponentTest, BadDefinitionsAreRefusedAtLoad) {
 }
 
 TEST(SpriteComponentTest, AClonesLooksAreItsOwn) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(SPRITE_OBJECTS);
     std::shared_ptr<ComponentBody> prototype = level.Make("Soldier", 1);
     auto clone = std::static_pointer_cast<ComponentBody>(prototype->Clone());
     clone->CopyFrom(*prototype);

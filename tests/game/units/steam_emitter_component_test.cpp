@@ -1,6 +1,5 @@
 #include "game/units/components/steam_emitter_component.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +12,9 @@
 #include "level_zero_world.h"
 #include "probe_component.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
-
-const float SCALE = UnitTestWorld::SCALE;
 
 // A Boiler of 100 hit points puffs every half second from 12 pixels to its
 // front and 30 up; a Stove has no hit points at all. The puffs hear their
@@ -75,15 +73,12 @@ std::string Emitter(const std::string& name, const std::string& unitKeys) {
 )";
 }
 
-const std::string OBJECTS = Emitter("Boiler", "int hitPoints: 100") + Emitter("Stove", "") +
-                            "struct Light" + PUFF + "struct Medium" + PUFF + "struct Dark" + PUFF;
+const std::string EMITTER_OBJECTS = Emitter("Boiler", "int hitPoints: 100") + Emitter("Stove", "") +
+                                    "struct Light" + PUFF + "struct Medium" + PUFF + "struct Dark" +
+                                    PUFF;
 
 SteamEmitterComponent& EmitterOf(const ComponentBody& unit) {
     return *static_cast<SteamEmitterComponent*>(unit.GetComponent("SteamEmitterComponent"));
-}
-
-int Count(const std::vector<int>& ids, int id) {
-    return static_cast<int>(std::count(ids.begin(), ids.end(), id));
 }
 
 class SteamEmitterComponentTest : public ::testing::Test {
@@ -110,7 +105,7 @@ protected:
         return units;
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{EMITTER_OBJECTS};
 };
 
 }  // namespace
@@ -168,7 +163,7 @@ TEST_F(SteamEmitterComponentTest, TheKindOfSteamFollowsTheShareOfHitPointsLeft) 
 TEST_F(SteamEmitterComponentTest, AnArmedEmitterPuffsEveryIntervalStraightUpFromItsStack) {
     for (int team : {1, -1}) {
         SCOPED_TRACE(team);
-        UnitTestWorld world(OBJECTS);
+        UnitTestWorld world(EMITTER_OBJECTS);
         std::shared_ptr<ComponentBody> boiler = world.Place("Boiler", team, 1000.0f, 80.0f);
         const auto& probe = static_cast<const ProbeComponent&>(*boiler->GetComponents()[1]);
         world.RunSeconds(2.05f);

@@ -13,12 +13,13 @@
 #include "game/units/unit_message.h"
 #include "game/units/unit_services.h"
 #include "unit_test_world.h"
+#include "world_measures.h"
 
 namespace {
 
 // Two flying boats of mass 2 that feel no gravity: a weak one, and one whose
 // horizontal thrust only the speed limit holds back.
-const char* const OBJECTS = R"(
+const char* const THRUSTER_OBJECTS = R"(
 struct Skiff
 {
 	float mass: 2
@@ -86,8 +87,6 @@ struct Racer
 }
 )";
 
-const float STEP = orvel::Mechanica::kStep;
-
 class ThrusterComponentTest : public ::testing::Test {
 protected:
     ThrusterComponent& Launch(const char* name) {
@@ -95,7 +94,7 @@ protected:
         return *static_cast<ThrusterComponent*>(boat->GetComponent("ThrusterComponent"));
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{THRUSTER_OBJECTS};
     std::shared_ptr<ComponentBody> boat;
 };
 

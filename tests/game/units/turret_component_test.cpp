@@ -7,14 +7,7 @@
 
 #include "game/units/component_body.h"
 #include "level_test_world.h"
-
-namespace {
-
-// A flat stretch of ground right of the good factory, 112 pixels high.
-const float FLAT_X = 640.0f;
-const float FLAT_Y = 112.0f;
-
-}  // namespace
+#include "level_zero_world.h"
 
 // An enemy soldier walks into the turret and its flak goes up at the
 // player's airship, which sinks slowly over it until its magnet hangs just

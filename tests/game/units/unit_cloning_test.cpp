@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const OBJECTS = R"(
+const char* const CLONING_OBJECTS = R"(
 struct Walker
 {
 	float mass: 2
@@ -86,7 +86,7 @@ protected:
         return clone;
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{CLONING_OBJECTS};
 };
 
 }  // namespace

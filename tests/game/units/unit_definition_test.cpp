@@ -12,7 +12,7 @@
 namespace {
 
 // A walker with every unit key set, two probes and a plain box.
-const char* const OBJECTS = R"(
+const char* const DEFINITION_OBJECTS = R"(
 struct Walker
 {
 	float mass: 2
@@ -82,7 +82,7 @@ protected:
 }  // namespace
 
 TEST_F(UnitDefinitionTest, UnitKeysAreReadIntoTheUnit) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(DEFINITION_OBJECTS);
     std::shared_ptr<ComponentBody> walker = level.Make("Walker", 0);
     EXPECT_EQ(walker->GetObjectName(), PropertyKey("Walker"));
     EXPECT_FLOAT_EQ(walker->GetMass(), 2.0f);
@@ -103,7 +103,7 @@ TEST_F(UnitDefinitionTest, UnitKeysAreReadIntoTheUnit) {
 }
 
 TEST_F(UnitDefinitionTest, ComponentsComeInFileOrderUnderEitherFormOfTheirName) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(DEFINITION_OBJECTS);
     std::shared_ptr<ComponentBody> walker = level.Make("Walker", 0);
     ASSERT_EQ(walker->GetComponents().size(), 2u);
     for (int i = 0; i < 2; ++i) {
@@ -117,7 +117,7 @@ TEST_F(UnitDefinitionTest, ComponentsComeInFileOrderUnderEitherFormOfTheirName) 
 }
 
 TEST_F(UnitDefinitionTest, AnEmptyComponentListMakesAUnitWithoutComponents) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(DEFINITION_OBJECTS);
     std::shared_ptr<ComponentBody> crate = level.Make("Crate", 0);
     EXPECT_TRUE(crate->GetComponents().empty());
     EXPECT_FALSE(crate->HasHitPoints());
@@ -206,7 +206,7 @@ TEST_F(UnitDefinitionTest, AFailedComponentLoadLeavesNoComponentsBehind) {
 }
 
 TEST_F(UnitDefinitionTest, ABadSideUnitOfAGoodDefinitionTurnsItsPartsAndTakesTheBadTeam) {
-    UnitTestWorld level(OBJECTS);
+    UnitTestWorld level(DEFINITION_OBJECTS);
     std::shared_ptr<ComponentBody> walker = level.Make("Walker", -1);
     EXPECT_EQ(walker->GetTeam(), -1);
     EXPECT_FALSE(walker->IsFlipped());

@@ -33,7 +33,6 @@ struct Marker
 
 const Rgb GOOD = {131, 142, 110};
 const Rgb BAD = {160, 92, 162};
-const Rgb BLACK = {0, 0, 0};
 
 class UnitDrawingTest : public GlDrawTest {};
 

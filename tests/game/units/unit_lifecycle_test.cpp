@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const OBJECTS = R"(
+const char* const LIFECYCLE_OBJECTS = R"(
 struct Tank
 {
 	float mass: 2
@@ -119,7 +119,7 @@ protected:
         return static_cast<ProbeComponent&>(*unit.GetComponents()[0]);
     }
 
-    UnitTestWorld level{OBJECTS};
+    UnitTestWorld level{LIFECYCLE_OBJECTS};
 };
 
 }  // namespace
@@ -356,7 +356,7 @@ TEST_F(UnitLifecycleTest, ACorpseOnWhatItLandedOnBecomesStaticUnlessItIsSlainInf
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UnitTestWorld world(OBJECTS);
+        UnitTestWorld world(LIFECYCLE_OBJECTS);
         std::shared_ptr<ComponentBody> unit = world.Place(c.type, 0, 300.0f, 200.0f);
         const std::shared_ptr<orvel::TerrainBody> ground = world.Ground();
         if (c.landedOnGround) {

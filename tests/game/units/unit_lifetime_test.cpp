@@ -38,7 +38,7 @@ public:
     int fate = 0;
 };
 
-const char* const OBJECTS = R"(
+const char* const LIFETIME_OBJECTS = R"(
 struct Slab
 {
 	string materialGroupName: "mg_static_unit"
@@ -243,7 +243,7 @@ protected:
     // Makes the pair in the order asked, lets it settle, then ends both as
     // `ending` says and runs on until both are gone.
     static void Run(const Pair& pair, const Ending& ending, bool targetFirst) {
-        UnitTestWorld level(OBJECTS);
+        UnitTestWorld level(LIFETIME_OBJECTS);
         std::weak_ptr<ComponentBody> target;
         std::weak_ptr<ComponentBody> holder;
         if (targetFirst) {

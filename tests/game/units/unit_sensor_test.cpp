@@ -59,7 +59,7 @@ std::string Walker(const char* name, const char* part, const char* partKeys) {
 )";
 }
 
-const std::string OBJECTS =
+const std::string SENSOR_OBJECTS =
     Walker("Mender", "Fixer", "\t\t\tint fixPoints: 2\n\t\t\tfloat timeBetweenFixes: 1\n") +
     Walker("Fan", "Pusher", "\t\t\tfloat pushMagnitude: 10\n");
 
@@ -92,7 +92,7 @@ void ExpectOnItsUnit(const orvel::MultiSensorBody& sensor, const ComponentBody& 
 TEST(UnitSensorTest, ASensorFollowsItsUnitWhereverItGoes) {
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.type);
-        UnitTestWorld level(OBJECTS);
+        UnitTestWorld level(SENSOR_OBJECTS);
         std::shared_ptr<ComponentBody> unit = level.Place(c.type, 1, 600.0f, 76.0f);
         const orvel::MultiSensorBody& sensor = *c.sensorOf(*unit);
         ExpectOnItsUnit(sensor, *unit);

@@ -14,6 +14,7 @@
 #include "game/play/tutorial_component.h"
 #include "game/units/component_body.h"
 #include "game/units/unit_stats.h"
+#include "world_measures.h"
 
 // A level in miniature for unit tests: a world of 30 pixels a world unit
 // with the game's materials, flat ground at GROUND_HEIGHT pixels from x = 0
@@ -22,7 +23,7 @@
 // The registry values units write are cleared again when it goes.
 class UnitTestWorld {
 public:
-    static constexpr float SCALE = 30.0f;
+    static constexpr float SCALE = ::SCALE;
     static constexpr int GROUND_HEIGHT = 60;
 
     explicit UnitTestWorld(const std::string& objectText)

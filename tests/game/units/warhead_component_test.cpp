@@ -11,9 +11,6 @@
 
 namespace {
 
-// Standing height of a Target's centre on the test ground.
-const float STANDING = UnitTestWorld::GROUND_HEIGHT + 12.0f;
-
 WarheadComponent& WarheadOf(ComponentBody& unit) {
     return *static_cast<WarheadComponent*>(unit.GetComponent("WarheadComponent"));
 }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "unit_test_world.h"
+
+// Standing height of a soldier's centre (a Target's, a Gunner's) on the test
+// world's ground.
+inline constexpr float STANDING = UnitTestWorld::GROUND_HEIGHT + 12.0f;
+
 // Units for the weapon tests: a soldier to hit, shots of each kind and a
 // gunner. Lengths in pixels; the test world's ground lies at 60 pixels.
 // - Target: a 12x24 soldier of 100 hit points.
@@ -11,7 +17,7 @@
 // - Mine: unarmed until told, then armed by the ground.
 // - Gunner: a soldier with a gun that sees 200 pixels each way and fires
 //   Slugs every second from a barrel 10 pixels ahead, 5 up, kicking back.
-// - Mortar: a gun without sight that fires Slugs up every half second.
+// - Mortar: a gun without sight that fires Duds up every half second.
 const char* const WEAPON_OBJECTS = R"(
 struct Target
 {
