@@ -18,17 +18,36 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
-for seeds in "$root"/fuzz/corpus/*/; do
-    harness=$(basename "$seeds")
-    corpus="$build/corpus/$harness"
+# Runs one harness on its corpus; a fault leaves the end of its log.
+fuzz_one() {
+    local harness=$1 seeds=$2
+    local corpus="$build/corpus/$harness"
+    local log="$build/$harness.log"
     mkdir -p "$corpus"
-    echo "Fuzzing $harness for $seconds s"
-    log="$build/$harness.log"
     if ! "$build/fuzz/fuzz_$harness" -max_total_time="$seconds" -max_len=16384 \
         -rss_limit_mb=2048 -artifact_prefix="$build/crash-$harness-" "$corpus" "$seeds" \
         > "$log" 2>&1; then
+        echo "Fuzzing $harness found a fault:"
         tail -n 60 "$log"
-        exit 1
+        return 1
     fi
-    grep -E '^Done ' "$log" || true
+    echo "Fuzzed $harness for $seconds s: $(grep -E '^Done ' "$log" || echo 'no summary')"
+}
+
+# As many harnesses at once as there are cores, each for its seconds on a
+# core of its own; they all take the same time, so the oldest is waited for.
+jobs=$(nproc)
+pids=()
+failed=0
+for seeds in "$root"/fuzz/corpus/*/; do
+    if [ ${#pids[@]} -ge "$jobs" ]; then
+        wait "${pids[0]}" || failed=1
+        pids=("${pids[@]:1}")
+    fi
+    fuzz_one "$(basename "$seeds")" "$seeds" &
+    pids+=($!)
 done
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+done
+exit $failed
