@@ -5,7 +5,7 @@
 
 #include <allegro.h>
 
-#include "platform/standard_error_silence.h"
+#include "platform/sound_library_messages.h"
 
 const char SOUND_OFF[] = "Sound is off: no sound card could be used.";
 
@@ -24,14 +24,10 @@ int DetectVoices() {
 }  // namespace
 
 int InstallSound() {
-    int voices = 0;
-    bool installed = false;
-    {
-        const StandardErrorSilence silence;
-        voices = DetectVoices();
-        reserve_voices(voices, 0);
-        installed = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0;
-    }
+    QuietenSoundLibraryMessages();
+    const int voices = DetectVoices();
+    reserve_voices(voices, 0);
+    const bool installed = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0;
     if (!installed || digi_driver == nullptr || digi_driver->id == DIGI_NONE) {
         // In one piece: the game library's thread may write the line about a
         // lost display at the same moment, and must not land inside this one.

@@ -25,9 +25,8 @@ const std::chrono::milliseconds WAIT_STEP(10);
 
 LostDisplayActions installedActions = {nullptr, nullptr, 1};
 // Where the line goes: a copy of standard error as it was when the handler was
-// installed. Start-up silences standard error for a moment while the sound
-// library probes (see standard_error_silence.h), and the game library's thread
-// may meet the loss just then; the line must not be silenced with the probing.
+// installed, so that the line arrives wherever a library points standard
+// error later.
 int reportDescriptor = STDERR_FILENO;
 pthread_t mainThread;
 std::atomic<bool> displayLost(false);

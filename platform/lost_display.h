@@ -8,7 +8,7 @@
 // what the other threads still use. Ours never lets exit() run: it prints one
 // line naming the display, has what must be kept saved, and ends the process
 // at once with _exit. The line goes to standard error as it was when the
-// handler was installed, also while standard error is silenced for a moment.
+// handler was installed, wherever standard error points by then.
 //
 // What must be kept is saved on the main thread when it can be: the handler
 // asks the main loop to end, and the main thread, once it has stopped, calls

@@ -14,7 +14,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/standard_error_silence.h"
 // After gtest, whose names the X headers' macros would replace.
 #include <allegro.h>
 #include <xalleg.h>
@@ -149,19 +148,20 @@ TEST_F(LostDisplayTest, AWriteToTheBrokenConnectionDoesNotEndTheProcessSilently)
         std::string("^") + LOST_LINE + "saved on the main thread\n$");
 }
 
-// As at start-up: the game library's thread meets the loss while the main
-// thread has standard error silenced for the sound library's probing.
+// The game library's thread meets the loss while standard error points
+// elsewhere: the line still goes where standard error was.
 TEST_F(LostDisplayTest, ALossMetWhileStandardErrorIsSilencedStillShowsItsLine) {
     EXPECT_EXIT(
         {
             Display* display = ConnectAndLoseTheDisplay();
-            {
-                const StandardErrorSilence silence;
-                MeetTheLossOnAnotherThread(display);
-                while (!endAsked) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
+            const int shown = dup(STDERR_FILENO);
+            const int nowhere = open("/dev/null", O_WRONLY);
+            dup2(nowhere, STDERR_FILENO);
+            MeetTheLossOnAnotherThread(display);
+            while (!endAsked) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+            dup2(shown, STDERR_FILENO);
             EndAfterLostDisplay();
         },
         ::testing::ExitedWithCode(LOST_STATUS),
