@@ -11,6 +11,10 @@
 
 #include "tests/support/private_display.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 const int SCREEN_WIDTH = 800;
@@ -32,6 +36,37 @@ std::string StartOwnDisplay() {
     return std::string();
 }
 
+// Leaves what the calling thread allocates while it lives out of the leak
+// check. The game library's OpenGL driver never frees the description of the
+// visual that Xlib gives it when it sets the mode. Reported at the end of
+// every GL test process, that one block had the leak checker read the
+// sanitizer's own debug information each time, to match the block against
+// the system libraries' suppressions: about a sixth of a second per process.
+class LeakCheckPause {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPause() { __lsan_disable(); }
+    ~LeakCheckPause() { __lsan_enable(); }
+#endif
+    LeakCheckPause(const LeakCheckPause&) = delete;
+    LeakCheckPause& operator=(const LeakCheckPause&) = delete;
+};
+
+// The mode as the tests draw in it: windowed, 32 bits, double-buffered.
+bool SetGlMode() {
+    allegro_gl_clear_settings();
+    allegro_gl_set(AGL_COLOR_DEPTH, 32);
+    allegro_gl_set(AGL_DOUBLEBUFFER, 1);
+    allegro_gl_set(AGL_WINDOWED, TRUE);
+    // The software renderer fails a required render method, so it is only suggested.
+    allegro_gl_set(AGL_RENDERMETHOD, 1);
+    allegro_gl_set(AGL_REQUIRE, AGL_COLOR_DEPTH | AGL_DOUBLEBUFFER);
+    allegro_gl_set(AGL_SUGGEST, AGL_WINDOWED | AGL_RENDERMETHOD);
+    set_color_depth(32);
+    const LeakCheckPause pause;
+    return set_gfx_mode(GFX_OPENGL_WINDOWED, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) == 0;
+}
+
 // Empty when the context is open, else why it is not.
 std::string OpenContext() {
     const std::string display = StartOwnDisplay();
@@ -46,16 +81,7 @@ std::string OpenContext() {
     if (install_allegro_gl() != 0) {
         return std::string("install_allegro_gl failed: ") + allegro_error;
     }
-    allegro_gl_clear_settings();
-    allegro_gl_set(AGL_COLOR_DEPTH, 32);
-    allegro_gl_set(AGL_DOUBLEBUFFER, 1);
-    allegro_gl_set(AGL_WINDOWED, TRUE);
-    // The software renderer fails a required render method, so it is only suggested.
-    allegro_gl_set(AGL_RENDERMETHOD, 1);
-    allegro_gl_set(AGL_REQUIRE, AGL_COLOR_DEPTH | AGL_DOUBLEBUFFER);
-    allegro_gl_set(AGL_SUGGEST, AGL_WINDOWED | AGL_RENDERMETHOD);
-    set_color_depth(32);
-    if (set_gfx_mode(GFX_OPENGL_WINDOWED, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+    if (!SetGlMode()) {
         return std::string("set_gfx_mode failed: ") + allegro_error;
     }
     return std::string();
