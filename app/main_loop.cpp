@@ -1,5 +1,7 @@
 #include "app/main_loop.h"
 
+#include <thread>
+
 namespace {
 
 class MainLoop {
@@ -78,9 +80,13 @@ void MainLoop::HandleSwitches(orvel::State& current) {
 }
 
 // Busy-waits: a sleep would overshoot the frame by the scheduler's slice.
+// Between two looks at the clock the core is offered to any other program
+// that waits for it: on a busy machine that program runs while the frame
+// waits, and with nothing else to run the offer returns at once.
 float MainLoop::WaitForFrameTime() {
     float dt = float(timer.Lap());
     while (double(dt) < FRAME_PERIOD) {
+        std::this_thread::yield();
         dt += float(timer.Lap());
     }
     return dt;

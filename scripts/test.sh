@@ -18,8 +18,10 @@ cmake --build "$build" -j "$jobs"
 
 # The tests' environment (sanitizer options, leak suppressions, the software
 # GL driver's settings, headless messages) is set on each test in CMake.
+# One test more than there are cores: the end-to-end tests' programs pace
+# their frames by watching the clock and offer the core to others meanwhile.
 xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' \
-    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    ctest --test-dir "$build" --output-on-failure -j "$((jobs + 1))"
 
 # The fuzz harnesses, a few seconds each on their seed corpora.
 scripts/fuzz.sh
