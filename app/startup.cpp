@@ -240,7 +240,8 @@ int StartAndRun(Program& program, int argc, char* argv[], const StateRegistratio
     // menu ignores input while it is.
     RunMainLoop(std::move(program.current), host, timer);
 
-    SaveSettings();
+    // Once the display is lost, its end saves, and only it.
+    SaveUnlessDisplayLost(SaveSettings);
     return firstScreenMade ? EXIT_STATUS_NORMAL : EXIT_STATUS_FAILED;
 }
 
@@ -318,7 +319,7 @@ int RunProgram(int argc, char* argv[], const StateRegistration& registerStates) 
     // Closed while the message about the failure showed: the player ended the
     // game, and the close keeps the settings as it does in play.
     if (status != EXIT_STATUS_NORMAL && IsQuitRequested() && settingsLoaded) {
-        TrySaveSettings();
+        SaveUnlessDisplayLost([] { TrySaveSettings(); });
     }
 
     End(*program);

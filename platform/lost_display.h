@@ -14,7 +14,8 @@
 // asks the main loop to end, and the main thread, once it has stopped, calls
 // EndAfterLostDisplay. When the main thread does not come within a few
 // seconds (it is stuck in the library on the dead connection), the thread
-// that met the loss saves instead. Only one thread ever saves.
+// that met the loss saves instead. Only one thread ever saves, and only once:
+// the main thread's save at the game's normal end counts as that save.
 
 struct LostDisplayActions {
     // Asks the main loop to end; may run on any thread, so it only sets a
@@ -38,14 +39,25 @@ void InstallLostDisplayHandler(const LostDisplayActions& actions);
 // library then ends the process by abort() without a word. After this, a
 // fault (SIGSEGV, SIGBUS) while the server of the game library's connection
 // has hung up ends the process as the loss does; any other fault goes on to
-// the handler that was there before. Call it once the game library has
-// started and put its own fault handlers in place.
+// the handler that was there before. The fault handler itself only writes
+// the line, made in advance, and hands the rest to a thread that this starts:
+// the faulting thread may hold a lock the save needs (the heap's), so when
+// the save has not ended the process a few seconds after the fault, the
+// process ends without it rather than hang. Call it once, when the game
+// library has started, opened its connection and put its own fault handlers
+// in place; without a connection it does nothing.
 void WatchForFaultsOnLostDisplay();
 
 // True once a connection to the display was found broken.
 bool IsDisplayLost();
 
+// For the main thread's save at the game's normal end: runs `save`, unless
+// the display is lost, and the save is then left to EndAfterLostDisplay. A
+// loss met during or after this save does not save again. What `save` throws
+// goes on to the caller.
+void SaveUnlessDisplayLost(void (*save)());
+
 // For the main thread once it has stopped the game after the display was
-// lost: saves and ends the process with the exit status, or waits for the
-// thread that already does. Never returns.
+// lost: saves, unless another thread already does or did, and ends the
+// process with the exit status once the save is made. Never returns.
 [[noreturn]] void EndAfterLostDisplay();

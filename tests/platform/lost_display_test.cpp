@@ -20,6 +20,12 @@
 
 #include <X11/Xlib.h>
 
+// The sanitizer's hooks on every allocation and release; null where the
+// tests run without it. Declared here: the compiler ships no header for them.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*allocationHook)(const volatile void*, size_t), void (*releaseHook)(const volatile void*))
+    __attribute__((weak));
+
 namespace {
 
 const int LOST_STATUS = 7;
@@ -98,6 +104,48 @@ void MeetTheLossOnAnotherThread(Display* display) {
     }).detach();
 }
 
+// What the game's main thread does once its loop has ended: the save of the
+// normal end, then the lost display's end when the display is lost.
+void EndTheMainLoop() {
+    SaveUnlessDisplayLost(Save);
+    if (IsDisplayLost()) {
+        EndAfterLostDisplay();
+    }
+}
+
+void WaitUntilAskedToEnd() {
+    while (!endAsked) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// A heap that the faulting thread holds: once armed, the next allocation
+// faults inside the allocator, and every allocation or release after it, on
+// any thread, waits for good, as on the lock of an allocator that faulted
+// while it held it.
+enum HeapState { HEAP_FREE, HEAP_FAULTS_NEXT, HEAP_HELD };
+std::atomic<int> heapState(HEAP_FREE);
+
+void WaitWhileTheHeapIsHeld() {
+    while (heapState == HEAP_HELD) {
+        pause();
+    }
+}
+
+void OnAllocation(const volatile void*, size_t) {
+    int armed = HEAP_FAULTS_NEXT;
+    if (heapState.compare_exchange_strong(armed, HEAP_HELD)) {
+        raise(SIGSEGV);
+    }
+    WaitWhileTheHeapIsHeld();
+}
+
+void OnRelease(const volatile void*) { WaitWhileTheHeapIsHeld(); }
+
+// The child's own limit on a hang: SIGALRM ends it, and the test then fails on
+// the signal instead of waiting for the test's timeout.
+const unsigned HANG_LIMIT_SECONDS = 15;
+
 class LostDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -169,7 +217,9 @@ TEST_F(LostDisplayTest, ALossMetWhileStandardErrorIsSilencedStillShowsItsLine) {
 }
 
 // The GL driver meets the loss on calls of its own and crashes on the reply
-// it never got; the connection stands for the game library's.
+// it never got; the connection stands for the game library's. The faulting
+// thread, here the main one, may not save inside its fault handler: another
+// thread saves.
 TEST_F(LostDisplayTest, AFaultAfterTheServerHungUpEndsAsTheLossDoes) {
     EXPECT_EXIT(
         {
@@ -179,7 +229,81 @@ TEST_F(LostDisplayTest, AFaultAfterTheServerHungUpEndsAsTheLossDoes) {
             _exit(2);
         },
         ::testing::ExitedWithCode(LOST_STATUS),
-        std::string("^") + LOST_LINE + "saved on the main thread\n$");
+        std::string("^") + LOST_LINE + "saved on another thread\n$");
+}
+
+// The thread that faulted holds the heap, which the save needs: the save
+// never ends, and the process still ends soon, with its line and without the
+// save. A fault handler that used the heap would wait for good.
+TEST_F(LostDisplayTest, AFaultThatHoldsTheHeapEndsWithItsLineAndWithoutTheSave) {
+    if (__sanitizer_install_malloc_and_free_hooks == nullptr) {
+        GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    }
+    EXPECT_EXIT(
+        {
+            _xwin.display = ConnectAndLoseTheDisplay();
+            WatchForFaultsOnLostDisplay();
+            __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnRelease);
+            alarm(HANG_LIMIT_SECONDS);
+            heapState = HEAP_FAULTS_NEXT;
+            char* volatile block = static_cast<char*>(malloc(1));
+            free(block);
+            _exit(2);
+        },
+        ::testing::ExitedWithCode(LOST_STATUS), std::string("^") + LOST_LINE + "$");
+}
+
+// Wherever the loss is met, the settings are saved once, by the main thread
+// that comes to end the game: the main loop that ends after the loss leaves
+// the save to the lost display's end, and a loss met after the normal end's
+// save does not save again.
+struct SaveOnceCase {
+    const char* name;
+    void (*child)();
+    bool savedBeforeTheLoss;
+};
+
+const SaveOnceCase SAVE_ONCE_CASES[] = {
+    {"the loss met on another thread, then the loop's end",
+     [] {
+         MeetTheLossOnAnotherThread(ConnectAndLoseTheDisplay());
+         WaitUntilAskedToEnd();
+         EndTheMainLoop();
+     },
+     false},
+    {"a fault on another thread, then the loop's end",
+     [] {
+         _xwin.display = ConnectAndLoseTheDisplay();
+         WatchForFaultsOnLostDisplay();
+         std::thread([] { raise(SIGSEGV); }).detach();
+         WaitUntilAskedToEnd();
+         EndTheMainLoop();
+     },
+     false},
+    {"the loop's end, then the loss met on another thread",
+     [] {
+         Display* display = ConnectAndLoseTheDisplay();
+         EndTheMainLoop();
+         MeetTheLossOnAnotherThread(display);
+         for (;;) {
+             pause();
+         }
+     },
+     true},
+};
+
+TEST_F(LostDisplayTest, TheSettingsAreSavedOnce) {
+    const std::string saved = "saved on the main thread\n";
+    for (const SaveOnceCase& entry : SAVE_ONCE_CASES) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EXIT(
+            {
+                alarm(HANG_LIMIT_SECONDS);
+                entry.child();
+            },
+            ::testing::ExitedWithCode(LOST_STATUS),
+            "^" + (entry.savedBeforeTheLoss ? saved + LOST_LINE : LOST_LINE + saved) + "$");
+    }
 }
 
 // A fault with the display still there is a crash of its own: it goes back
