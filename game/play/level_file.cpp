@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <boost/filesystem.hpp>
+
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
 #include "engine/resources/resource.h"
@@ -145,17 +147,27 @@ std::string NumberText(float value) {
     return text;
 }
 
-// The file's text, read no further than one byte past the largest level.
+[[noreturn]] void FailLargerThanAnyLevel(const std::string& path) {
+    KeyReader::FailIn(path, "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) +
+                                " bytes, more than any level needs.");
+}
+
+// A resource is read whole, so a loose file is measured first: one larger
+// than any level is refused before a byte of it is read, however large it
+// is. What cannot be measured here (a member of the datafile, which holds
+// only our own levels) is measured once read.
 std::string ReadBoundedText(const std::string& path) {
-    const orvel::IStreamPtr stream = orvel::OpenResource(path);
-    std::string text(MAX_LEVEL_FILE_BYTES + 1, '\0');
-    stream->read(&text[0], std::streamsize(text.size()));
-    text.resize(size_t(stream->gcount()));
-    if (text.size() > MAX_LEVEL_FILE_BYTES) {
-        KeyReader::FailIn(path, "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) +
-                                    " bytes, more than any level needs.");
+    boost::system::error_code error;
+    const boost::uintmax_t looseSize =
+        boost::filesystem::file_size(orvel::NormaliseResourceName(path), error);
+    if (!error && looseSize > MAX_LEVEL_FILE_BYTES) {
+        FailLargerThanAnyLevel(path);
     }
-    return text;
+    const std::vector<char> bytes = orvel::ReadResource(path);
+    if (bytes.size() > MAX_LEVEL_FILE_BYTES) {
+        FailLargerThanAnyLevel(path);
+    }
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {
