@@ -83,9 +83,10 @@ orvel::PropertiesPtr ParseLevelFile(const std::string& path);
 // naming the file and the key for every missing, mistyped or out-of-range
 // value, for a level without exactly one factory per side, for terrain of
 // more nodes or a wider spacing than the widest level (MAX_LEVEL_WIDTH) can
-// use, for an object placed outside the level the terrain spans and for a
-// negative midground scroll ratio; orvel::ExceptionFileNotFound when the
-// file is missing.
+// use, for an object placed outside the level the terrain spans or with a
+// matrix that does not stand it upright in the play field at its own size
+// (an axis scaled, sheared or turned out of the plane) and for a negative midground scroll ratio;
+// orvel::ExceptionFileNotFound when the file is missing.
 LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode);
 
 // Checks the level's ground against the width of its foreground tiles
