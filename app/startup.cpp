@@ -34,6 +34,8 @@
 #include "engine/sound/ogg_player.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/state/exit_state.h"
+#include "game/units/components/definition_check.h"
+#include "game/units/object_definitions_check.h"
 #include "platform/close_request.h"
 #include "platform/cursor.h"
 #include "platform/data_folder.h"
@@ -50,7 +52,6 @@ const long WINDOW_TAG = 123;
 const char DATAFILE[] = "tarnmoore.dat";
 const char FONT_RESOURCE[] = "resources/font.pcx";
 const char SOUND_LIST[] = "resources/sounds/sounds.txt";
-const char OBJECT_FILE[] = "resources/objectfile1.txt";
 
 const PropertyKey KEY_DIGI_VOICES("digiVoices");
 const PropertyKey KEY_DIFFICULTY("difficulty");
@@ -204,7 +205,9 @@ void RegisterServices(Program& program) {
     program.music = std::make_shared<orvel::OggPlayer>();
     registry[KEY_MUSIC_PLAYER] = program.music;
 
-    registry[KEY_OBJECT_PROPERTIES] = orvel::LoadPropertyFile(OBJECT_FILE);
+    const orvel::PropertiesPtr objects = orvel::LoadPropertyFile(OBJECT_DEFINITIONS_FILE);
+    CheckObjectDefinitions(*objects);
+    registry[KEY_OBJECT_PROPERTIES] = objects;
 }
 
 // Returns the exit status: a failure when the state machine could not make the

@@ -1,5 +1,7 @@
 #include "game/frontend/skirmish_levels.h"
 
+#include <new>
+
 #include <boost/filesystem.hpp>
 
 #include "engine/core/exception.h"
@@ -52,11 +54,15 @@ void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& e
             continue;
         }
         const std::string name = it->path().filename().string();
+        const std::string leftOut =
+            "The level \"" + name + "\" in \"" + folder + "\" is left out: ";
         try {
             ParseLevelFile(levelFile.string());
         } catch (const orvel::Exception& failure) {
-            problems.push_back("The level \"" + name + "\" in \"" + folder +
-                               "\" is left out: " + failure.What());
+            problems.push_back(leftOut + failure.What());
+            continue;
+        } catch (const std::bad_alloc&) {
+            problems.push_back(leftOut + "there is not enough memory to read it.");
             continue;
         }
         entries.push_back(SkirmishLevelEntry{name, folder + "/" + name, true});

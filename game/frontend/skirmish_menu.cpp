@@ -1,5 +1,6 @@
 #include "game/frontend/skirmish_menu.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ const PropertyKey SLIDER_2("Player2AirshipRange");
 const PropertyKey SET_RANGE("range");
 const PropertyKey SET_WIDTH("width");
 const PropertyKey SOUND_ACCESS_DENIED("snd_access_denied");
+const PropertyKey KEY_PROBLEMS_SHOWN("skirmishProblemsShown");
 
 const unsigned LINE_HEIGHT = 21;
 const orvel::MorphRect LIST_RECT(9, 162, 9 + 289, 162 + 150);
@@ -174,6 +176,23 @@ void SetHighlightWithChildren(orvel::Morph& morph, uint8_t state) {
 
 typedef orvel::LambdaEventHandler<SkirmishMenu> ClickHandler;
 
+// The list is made anew each time the screen opens, and finds the same user
+// levels left out each time: each problem is shown once a run, and only a
+// new one (the level broken another way, another level) again. The run's
+// registry remembers them.
+void ShowNewProblems(const std::vector<std::string>& problems) {
+    boost::any& slot = orvel::GlobalProperties()[KEY_PROBLEMS_SHOWN];
+    if (slot.empty()) {
+        slot = std::set<std::string>();
+    }
+    std::set<std::string>& shown = *boost::any_cast<std::set<std::string>>(&slot);
+    for (const std::string& problem : problems) {
+        if (shown.insert(problem).second) {
+            ShowMessage(problem);
+        }
+    }
+}
+
 }  // namespace
 
 bool AirshipRangeEventHandler::Handle(orvel::Morph* morph, PropertyKey event,
@@ -219,9 +238,7 @@ SkirmishMenu::SkirmishMenu()
     std::vector<std::string> problems;
     levelList->SetEntries(SkirmishLevelEntries(highest, EXTRA_LEVELS_FOLDER, problems));
     levelList->CreatePreviews();
-    for (const std::string& problem : problems) {
-        ShowMessage(problem);
-    }
+    ShowNewProblems(problems);
 
     fuzzy.SetFuzzySet(SET_RANGE,
                       std::make_shared<orvel::FuzzySetMultiLinear>(

@@ -1,6 +1,9 @@
 #include "game/play/level_file.h"
 
+#include <cmath>
 #include <cstdio>
+
+#include <boost/filesystem.hpp>
 
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
@@ -138,24 +141,35 @@ private:
     std::string place;
 };
 
-// A number as "%g" prints it: 0.5 reads 0.5, 1e30 reads 1e+30.
-std::string NumberText(float value) {
+// A number as "%g" prints it: 0.5 reads 0.5, 1e30 reads 1e+30, and a zero
+// of either sign 0.
+std::string NumberText(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", double(value));
+    std::snprintf(text, sizeof text, "%g", value + 0.0);
     return text;
 }
 
-// The file's text, read no further than one byte past the largest level.
+[[noreturn]] void FailLargerThanAnyLevel(const std::string& path) {
+    KeyReader::FailIn(path, "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) +
+                                " bytes, more than any level needs.");
+}
+
+// A resource is read whole, so a loose file is measured first: one larger
+// than any level is refused before a byte of it is read, however large it
+// is. What cannot be measured here (a member of the datafile, which holds
+// only our own levels) is measured once read.
 std::string ReadBoundedText(const std::string& path) {
-    const orvel::IStreamPtr stream = orvel::OpenResource(path);
-    std::string text(MAX_LEVEL_FILE_BYTES + 1, '\0');
-    stream->read(&text[0], std::streamsize(text.size()));
-    text.resize(size_t(stream->gcount()));
-    if (text.size() > MAX_LEVEL_FILE_BYTES) {
-        KeyReader::FailIn(path, "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) +
-                                    " bytes, more than any level needs.");
+    boost::system::error_code error;
+    const boost::uintmax_t looseSize =
+        boost::filesystem::file_size(orvel::NormaliseResourceName(path), error);
+    if (!error && looseSize > MAX_LEVEL_FILE_BYTES) {
+        FailLargerThanAnyLevel(path);
     }
-    return text;
+    const std::vector<char> bytes = orvel::ReadResource(path);
+    if (bytes.size() > MAX_LEVEL_FILE_BYTES) {
+        FailLargerThanAnyLevel(path);
+    }
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {
@@ -249,6 +263,45 @@ void CheckInsideLevel(const KeyReader& reader, const PlacedObject& object, int64
                 ", " + std::to_string(PLAY_HEIGHT) + ").");
 }
 
+// How far a placed object's axes may be from unit length and from square
+// to each other: numbers written with two decimals are near enough.
+const float AXIS_TOLERANCE = 0.01f;
+
+// The matrix that stands an object as a level can: its x axis (a, b) turned
+// in the play field's plane at the object's own size, facing the viewer or,
+// turned about its upright axis, away (z axis (0, 0, -1)), with its z
+// position in the plane. The physics keeps a body rigid, its own size, and
+// in that plane; anything else would be drawn other than it collides.
+// `length` is that of the matrix's x axis, near 1.
+std::vector<float> UprightMatrix(const float* m, double length) {
+    const float a = float(m[0] / length);
+    const float b = float(m[1] / length);
+    const float facing = m[10] < 0.0f ? -1.0f : 1.0f;
+    return {a,    b,    0.0f,   0.0f, -facing * b, facing * a, 0.0f, 0.0f,
+            0.0f, 0.0f, facing, 0.0f, m[12],       m[13],      0.0f, 1.0f};
+}
+
+void CheckUpright(const KeyReader& reader, const PlacedObject& object) {
+    const float* m = object.matrix;
+    const double length = std::hypot(double(m[0]), double(m[1]));
+    if (std::fabs(length - 1.0) > AXIS_TOLERANCE) {
+        reader.Fail(KeyReader::Quoted(KEY_MATRIX) + " numbers 1 and 2, the object's x axis, have " +
+                    "a length of " + NumberText(length) +
+                    "; a placed object keeps its own size, a length of 1.");
+    }
+    const std::vector<float> upright = UprightMatrix(m, length);
+    for (size_t i = 0; i < upright.size(); ++i) {
+        if (std::fabs(m[i] - upright[i]) > AXIS_TOLERANCE) {
+            reader.Fail("number " + std::to_string(i + 1) + " of " + KeyReader::Quoted(KEY_MATRIX) +
+                        " is " + NumberText(m[i]) + " where " + NumberText(upright[i]) +
+                        " stands the object upright in the play field at its own size: the rows " +
+                        "read (c, s, 0, 0), (-s, c, 0, 0), (0, 0, 1, 0), (x, y, 0, 1), or, " +
+                        "facing the other way, (c, s, 0, 0), (s, -c, 0, 0), (0, 0, -1, 0), " +
+                        "(x, y, 0, 1), with c * c + s * s = 1.");
+        }
+    }
+}
+
 PlacedObject ReadPlacedObject(const std::string& path, const orvel::Properties& entry, size_t index,
                               int64_t span) {
     const KeyReader reader(
@@ -273,6 +326,7 @@ PlacedObject ReadPlacedObject(const std::string& path, const orvel::Properties& 
                     std::to_string(matrix.size()) + ".");
     }
     std::copy(matrix.begin(), matrix.end(), object.matrix);
+    CheckUpright(reader, object);
     CheckInsideLevel(reader, object, span);
     return object;
 }

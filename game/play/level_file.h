@@ -73,18 +73,20 @@ extern const PropertyKey STATIC_FACTORY;
 const size_t MAX_LEVEL_FILE_BYTES = size_t(1) << 20;
 
 // Parses a level file (or another file of the levels' form) that is at most
-// MAX_LEVEL_FILE_BYTES long, reading no further than that. Throws
-// orvel::ExceptionGeneral naming the file when it is longer or its syntax is
-// broken; orvel::ExceptionFileNotFound when it is missing.
+// MAX_LEVEL_FILE_BYTES long; a loose file that is longer is refused by its
+// size, before any of it is read. Throws orvel::ExceptionGeneral naming the
+// file when it is longer or its syntax is broken;
+// orvel::ExceptionFileNotFound when it is missing.
 orvel::PropertiesPtr ParseLevelFile(const std::string& path);
 
 // Reads and checks "level.txt" of a level folder. Throws orvel::ExceptionGeneral
 // naming the file and the key for every missing, mistyped or out-of-range
 // value, for a level without exactly one factory per side, for terrain of
 // more nodes or a wider spacing than the widest level (MAX_LEVEL_WIDTH) can
-// use, for an object placed outside the level the terrain spans and for a
-// negative midground scroll ratio; orvel::ExceptionFileNotFound when the
-// file is missing.
+// use, for an object placed outside the level the terrain spans or with a
+// matrix that does not stand it upright in the play field at its own size
+// (an axis scaled, sheared or turned out of the plane) and for a negative midground scroll ratio;
+// orvel::ExceptionFileNotFound when the file is missing.
 LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode);
 
 // Checks the level's ground against the width of its foreground tiles

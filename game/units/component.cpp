@@ -3,6 +3,8 @@
 #include "engine/physics/mechanica.h"
 #include "game/units/component_body.h"
 
+void Component::CheckDefinition(const orvel::Properties&, const std::string&) const {}
+
 void Component::CopyFrom(const Component& prototype) { type = prototype.type; }
 
 Component* Component::GetIfType(PropertyKey typeName) { return typeName == type ? this : nullptr; }

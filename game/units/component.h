@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/properties.h"
 #include "engine/core/property_key.h"
@@ -32,6 +33,11 @@ public:
 
     // Reads the component's keys from its struct in the unit's Components list.
     virtual void Load(const orvel::PropertiesPtr& entry) = 0;
+    // Throws, as Load does, for a value of `entry` outside the range that the
+    // component can use, with no unit made: the object file is checked so
+    // when it is read at start. `object` names the unit definition. The base
+    // refuses nothing.
+    virtual void CheckDefinition(const orvel::Properties& entry, const std::string& object) const;
     // Takes the prototype's parameters; the base copies the type name.
     // `prototype` is of the same class as this component.
     virtual void CopyFrom(const Component& prototype);

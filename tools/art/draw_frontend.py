@@ -809,8 +809,8 @@ SKIRMISH_ROWS = [(190, "Buying"), (228, "Flying"), (266, "Cash flow"), (306, "St
                  (348, "Units")]
 SKIRMISH_HELP = ["Click a control to change it.", "Side 1 is yours; side 2 is the",
                  "enemy: the computer plays it", "unless you give it keys of its own.",
-                 "A level opens here once the", "campaign has reached it. Levels",
-                 "of your own go in a folder", "\"extra levels\" beside the game."]
+                 "A level opens here once the", "campaign has reached it. Your own",
+                 "levels go in \"extra levels\" in the", "folder the game was started from."]
 
 
 def skirmish_pictures():

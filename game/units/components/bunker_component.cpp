@@ -45,6 +45,15 @@ uint32_t ReadCount(const orvel::Properties& entry, PropertyKey key, const std::s
 
 ComponentPtr BunkerComponent::Clone() const { return std::make_shared<BunkerComponent>(); }
 
+void BunkerComponent::CheckDefinition(const orvel::Properties& entry,
+                                      const std::string& object) const {
+    for (PropertyKey key : {SOLDIER_CAPACITY, NUM_SOLDIERS}) {
+        if (entry.HasProperty(key)) {
+            ReadCount(entry, key, object);
+        }
+    }
+}
+
 void BunkerComponent::Load(const orvel::PropertiesPtr& entryPtr) {
     const orvel::Properties& entry = *entryPtr;
     if (entry.HasProperty(FLAG_SOUND)) {

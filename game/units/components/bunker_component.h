@@ -29,6 +29,7 @@ public:
     // (its flag height, the share of a full garrison, would have no value)
     // and when "soldierCapacity" or "numSoldiers" is negative.
     void Load(const orvel::PropertiesPtr& entry) override;
+    void CheckDefinition(const orvel::Properties& entry, const std::string& object) const override;
     void CopyFrom(const Component& prototype) override;
     bool OnContact(PhysMaterial* material, PhysContact* contact, orvel::Body* other) override;
     void Update() override;

@@ -5,17 +5,16 @@
 
 #include "engine/core/exception.h"
 
-namespace {
+const char OBJECT_DEFINITIONS_FILE[] = "resources/objectfile1.txt";
 
-// The object file's name as the other definition errors give it.
-const char* const OBJECT_FILE = "objectFile?";
+namespace {
 
 template <typename T>
 [[noreturn]] void Refuse(const std::string& part, const std::string& object, PropertyKey key,
                          T value, const char* rule) {
     std::ostringstream text;
     text << "The " << part << " " << object << " has a " << key.GetName() << " of " << value
-         << "; it must be " << rule << ".\nIn file: " << OBJECT_FILE;
+         << "; it must be " << rule << ".\nIn file: " << OBJECT_DEFINITIONS_FILE;
     throw orvel::ExceptionGeneral(text.str());
 }
 

@@ -63,9 +63,38 @@ void LoadTypes(const orvel::Properties& entry, PropertyKey key, std::vector<Prop
     }
 }
 
+// The factory's times and deposit. A time of 0 or less would spawn or pay
+// every frame, and a negative deposit would drain the money: both are
+// refused.
+struct FactoryValues {
+    float timeBetweenSpawns = 1.0f;
+    int depositAmount = 1;
+    float timeBetweenDeposits = 1.0f;
+};
+
+FactoryValues ReadValues(const orvel::Properties& entry, const std::string& object) {
+    FactoryValues values;
+    if (entry.HasProperty(TIME_BETWEEN_SPAWNS)) {
+        values.timeBetweenSpawns = ReadPositiveFloat(entry, TIME_BETWEEN_SPAWNS, FACTORY, object);
+    }
+    if (entry.HasProperty(DEPOSIT_AMOUNT)) {
+        values.depositAmount = ReadNotNegativeInt(entry, DEPOSIT_AMOUNT, FACTORY, object);
+    }
+    if (entry.HasProperty(TIME_BETWEEN_DEPOSITS)) {
+        values.timeBetweenDeposits =
+            ReadPositiveFloat(entry, TIME_BETWEEN_DEPOSITS, FACTORY, object);
+    }
+    return values;
+}
+
 }  // namespace
 
 FactoryComponent::FactoryComponent() { repeatable.fill(false); }
+
+void FactoryComponent::CheckDefinition(const orvel::Properties& entry,
+                                       const std::string& object) const {
+    ReadValues(entry, object);
+}
 
 ComponentPtr FactoryComponent::Clone() const { return std::make_shared<FactoryComponent>(); }
 
@@ -74,19 +103,11 @@ void FactoryComponent::Load(const orvel::PropertiesPtr& entryPtr) {
     noMoneySound = LoadSound(entry, NO_MONEY_SOUND);
     infiltratedSound = LoadSound(entry, INFILTRATED_SOUND);
     dieSound = LoadSound(entry, DIE_SOUND);
-    // A time of 0 or less would spawn or pay every frame, and a negative
-    // deposit would drain the money: both are refused.
-    const std::string object = GetOwner()->GetObjectName().GetName();
-    timeBetweenSpawns = entry.HasProperty(TIME_BETWEEN_SPAWNS)
-                            ? ReadPositiveFloat(entry, TIME_BETWEEN_SPAWNS, FACTORY, object)
-                            : 1.0f;
+    const FactoryValues values = ReadValues(entry, GetOwner()->GetObjectName().GetName());
+    timeBetweenSpawns = values.timeBetweenSpawns;
     maxDollars = entry.HasProperty(MAX_DOLLARS) ? entry.GetInt(MAX_DOLLARS) : 50;
-    depositAmount = entry.HasProperty(DEPOSIT_AMOUNT)
-                        ? ReadNotNegativeInt(entry, DEPOSIT_AMOUNT, FACTORY, object)
-                        : 1;
-    timeBetweenDeposits = entry.HasProperty(TIME_BETWEEN_DEPOSITS)
-                              ? ReadPositiveFloat(entry, TIME_BETWEEN_DEPOSITS, FACTORY, object)
-                              : 1.0f;
+    depositAmount = values.depositAmount;
+    timeBetweenDeposits = values.timeBetweenDeposits;
 
     if (!entry.HasProperty(SPAWN_POINT)) {
         throw orvel::ExceptionStringNotFound(SPAWN_POINT.GetName(), "objectFile?");

@@ -32,6 +32,7 @@ public:
     // Throws ExceptionGeneral for a negative "depositAmount" and for a
     // "timeBetweenSpawns" or "timeBetweenDeposits" of 0 or less.
     void Load(const orvel::PropertiesPtr& entry) override;
+    void CheckDefinition(const orvel::Properties& entry, const std::string& object) const override;
     void CopyFrom(const Component& prototype) override;
     bool AcceptContact(PhysMaterial* material, orvel::Body* other) override;
     bool OnContact(PhysMaterial* material, PhysContact* contact, orvel::Body* other) override;

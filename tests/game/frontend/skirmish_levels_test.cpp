@@ -113,4 +113,22 @@ TEST_F(SkirmishLevelsTest, AUserLevelLargerThanAnyLevelIsLeftOutUnread) {
         << problems[0];
 }
 
+// A user level far larger than the memory of any machine (a sparse file of
+// 2 TiB, which takes no room on disk) is left out by its size, before any of
+// it is read: reading it would fail to allocate and end the game.
+TEST_F(SkirmishLevelsTest, AUserLevelLargerThanMemoryIsLeftOutByItsSize) {
+    Write("extra levels/Ridge/level.txt", GOOD_LEVEL);
+    Write("extra levels/Vast/level.txt", GOOD_LEVEL);
+    boost::filesystem::resize_file(folder.GetPath() / "extra levels/Vast/level.txt",
+                                   boost::uintmax_t(1) << 41);
+    const std::vector<SkirmishLevelEntry> entries = SkirmishLevelEntries(0, Extra(), problems);
+    ASSERT_EQ(entries.size(), 15u);
+    EXPECT_EQ(entries[13].name, "Ridge");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("\"Vast\" in"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("larger than " + std::to_string(MAX_LEVEL_FILE_BYTES)),
+              std::string::npos)
+        << problems[0];
+}
+
 }  // namespace

@@ -117,7 +117,8 @@ protected:
                               "selectedSkirmishLevelIndex",
                               "levelPath",
                               "isSkirmishMode",
-                              "isTutorialLevel"};
+                              "isTutorialLevel",
+                              "skirmishProblemsShown"};
         for (const char* key : keys) {
             orvel::GlobalProperties().Erase(PropertyKey(key));
         }
@@ -439,6 +440,22 @@ TEST_F(SkirmishMenuTest, UserLevelsAreListedAndABrokenOneIsLeftOutWithAMessage) 
     EXPECT_EQ(NameOf(Click(screen, Find(screen, "Forward"))), "TO_Forward");
     EXPECT_EQ(orvel::GlobalProperties().GetString(PropertyKey("levelPath")),
               list.GetSelectedEntry().folder);
+}
+
+// The list is made again each time the screen opens; a level left out is
+// said once a run, and again only when it is broken another way.
+TEST_F(SkirmishMenuTest, EachLeftOutLevelIsSaidOnceARun) {
+    WriteFile("extra levels/Broken/level.txt", "struct {\nstring name \"unclosed\n");
+    WriteFile("extra levels/Cracked/level.txt", "list int {\n");
+    for (int opened = 1; opened <= 3; ++opened) {
+        Open();
+        EXPECT_EQ(messages.size(), 2u) << "opened " << opened << " times";
+    }
+    WriteFile("extra levels/Broken/level.txt", "int nodeSpacing 32\n");
+    Open();
+    Open();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[2].find("\"Broken\""), std::string::npos) << messages[2];
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/play/level_file.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/exception.h"
@@ -231,6 +233,64 @@ TEST(LevelFileTest, UnplayableLevelsAreRefusedNamingFileAndKey) {
         ErrorOf(fine.Set("nodeHeights", Nodes(4002)).Text()),
         ExpectedError("\"nodeHeights\" holds 4002 nodes; at a \"nodeSpacing\" of 1 a level uses "
                       "at most 4001."));
+}
+
+// Side 2's factory at (900, 40) placed by the 16 numbers of `rows`, given
+// row by row with spaces between them as the file writes them one a line.
+std::string FactoryPlacedBy(std::string rows) {
+    std::replace(rows.begin(), rows.end(), ' ', '\n');
+    return "{\nstring teamName: \"team_bad\"\nstring type: \"Static_Factory\"\n"
+           "list float matrix {\n" +
+           rows + "\n}\n}\n";
+}
+
+// The physics keeps a body rigid, at its own size and upright in the play
+// field's plane; a matrix that would draw the object otherwise (a factory
+// stretched into a band across the field, say) is refused, naming the entry
+// and the number.
+TEST(LevelFileTest, APlacedObjectStandsUprightInThePlayFieldAtItsOwnSize) {
+    TempFolder folder;
+    const std::string good = LevelText::Factory("team_good", 200);
+    const std::string upright =
+        " where 0 stands the object upright in the play field at its own "
+        "size: the rows read (c, s, 0, 0), (-s, c, 0, 0), (0, 0, 1, 0), "
+        "(x, y, 0, 1), or, facing the other way, (c, s, 0, 0), (s, -c, 0, "
+        "0), (0, 0, -1, 0), (x, y, 0, 1), with c * c + s * s = 1.";
+    struct Case {
+        const char* what;
+        const char* rows;
+        std::string message;  // after the entry; empty when the level reads
+    };
+    const Case cases[] = {
+        {"stretched into a band", "1e30 0 0 0 0 1 0 0 0 0 1 0 900 40 0 1",
+         "\"matrix\" numbers 1 and 2, the object's x axis, have a length of 1e+30; a placed object "
+         "keeps its own size, a length of 1."},
+        {"twice its size", "2 0 0 0 0 2 0 0 0 0 2 0 900 40 0 1",
+         "\"matrix\" numbers 1 and 2, the object's x axis, have a length of 2; a placed object "
+         "keeps its own size, a length of 1."},
+        {"sheared", "1 0 0 0 0.5 1 0 0 0 0 1 0 900 40 0 1",
+         "number 5 of \"matrix\" is 0.5" + upright},
+        {"tipped out of the plane", "1 0 0 0 0 0.6 0.8 0 0 -0.8 0.6 0 900 40 0 1",
+         "number 6 of \"matrix\" is 0.6 where 1 stands" +
+             upright.substr(upright.find(" the object"))},
+        {"projected", "1 0 0 0.5 0 1 0 0 0 0 1 0 900 40 0 1",
+         "number 4 of \"matrix\" is 0.5" + upright},
+        {"in front of the field", "1 0 0 0 0 1 0 0 0 0 1 0 900 40 30 1",
+         "number 15 of \"matrix\" is 30" + upright},
+        {"as our levels stand", "1 0 0 0 0 1 0 0 0 0 1 0 900 40 0 1", ""},
+        {"turned by 30 degrees", "0.866 0.5 0 0 -0.5 0.866 0 0 0 0 1 0 900 40 0 1", ""},
+        {"facing the other way", "-1 0 0 0 0 1 0 0 0 0 -1 0 900 40 0 1", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string text = LevelText()
+                                     .Set("placedObjects", "list struct placedObjects {\n" + good +
+                                                               FactoryPlacedBy(c.rows) + "}\n")
+                                     .Text();
+        EXPECT_EQ(ErrorOf(text), c.message.empty()
+                                     ? "no error"
+                                     : ExpectedError("\"placedObjects\" entry 2: " + c.message))
+            << c.what;
+    }
 }
 
 // A file larger than any level is refused without being read to its end.

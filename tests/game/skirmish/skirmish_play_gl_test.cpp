@@ -54,7 +54,7 @@ protected:
             "goodBusterEnabled",          "badInfantryEnabled",   "badTankEnabled",
             "badFlakTruckEnabled",        "badBalloonEnabled",    "badAutoGyroEnabled",
             "badBusterEnabled",           "goodCashFlowModifier", "badCashFlowModifier",
-            "goodRangeModifier",          "badRangeModifier"};
+            "goodRangeModifier",          "badRangeModifier",     "skirmishProblemsShown"};
         for (const char* key : keys) {
             orvel::GlobalProperties().Erase(PropertyKey(key));
         }
@@ -251,11 +251,10 @@ TEST_F(SkirmishPlayTest, AUserLevelPlaysAndOneThatCannotBeBuiltReturnsToTheSetup
         const orvel::StatePtr next = StartFromMenu();
         if (std::string(name) == "Hollow") {
             EXPECT_EQ(NameOf(next), "TARNMOORE_STATE_SkirmishMenu");
-            // Why the level failed, then the reopened setup's note on the
-            // broken one.
-            ASSERT_EQ(messages.size(), 2u);
+            // Why the level failed; the reopened setup does not say again
+            // that the broken one is left out.
+            ASSERT_EQ(messages.size(), 1u);
             EXPECT_NE(messages[0].find("level.txt"), std::string::npos) << messages[0];
-            EXPECT_NE(messages[1].find("\"Broken\""), std::string::npos) << messages[1];
             EXPECT_FALSE(game);
         } else {
             ASSERT_TRUE(game);

@@ -372,7 +372,7 @@ TEST(FactoryDefinitionTest, RefusesDepositsAndTimesItCannotUse) {
         const char* bad;
         std::string message;
     };
-    const std::string tail = "\nIn file: objectFile?";
+    const std::string tail = "\nIn file: resources/objectfile1.txt";
     const Case cases[] = {
         {"int depositAmount: 5", "int depositAmount: -1",
          "Error: The factory Depot has a depositAmount of -1; it must be 0 or more." + tail},

@@ -166,14 +166,14 @@ TEST_F(UnitDefinitionTest, ABadDefinitionThrowsANamedErrorAndNothingEntersTheWor
                    "\tlist struct Components\n\t{\n\t\t{\n\t\t\tstring componentName: "
                    "\"Bunker\"\n\t\t\tint soldierCapacity: -1\n\t\t}\n\t}\n"),
          "Error: The bunker Bad has a soldierCapacity of -1; it must be 0 or more.\n"
-         "In file: objectFile?"},
+         "In file: resources/objectfile1.txt"},
         {"a bunker with a negative numSoldiers",
          CrateWith("",
                    "\tlist struct Components\n\t{\n\t\t{\n\t\t\tstring componentName: "
                    "\"Bunker\"\n\t\t\tint soldierCapacity: 4\n\t\t\tint numSoldiers: "
                    "-2\n\t\t}\n\t}\n"),
          "Error: The bunker Bad has a numSoldiers of -2; it must be 0 or more.\n"
-         "In file: objectFile?"},
+         "In file: resources/objectfile1.txt"},
         {"a key of the wrong type",
          CrateWith("\tfloat hitPoints: 3.5\n", "\tlist struct Components\n\t{\n\t}\n"),
          "Incorrect type for: hitPoints"},
