@@ -140,11 +140,15 @@ orvel::StatePtr TarnmooreStateMachineImpl::CreateStateForTrigger(const orvel::St
         }
         ShowMessage(exception.What() + "\nThe game goes back to its first screen.");
     }
+    return CreateFirstScreen();
+}
+
+orvel::StatePtr TarnmooreStateMachineImpl::CreateFirstScreen() {
     try {
         return CreateNextState(std::make_shared<orvel::ExitState>(), TRIGGER_FORWARD);
     } catch (const orvel::Exception& exception) {
         ShowMessage(exception.What());
-        return current;
+        return std::make_shared<orvel::ExitState>(true);
     }
 }
 

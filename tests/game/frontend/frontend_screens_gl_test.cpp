@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include "engine/core/key_codes.h"
+#include "engine/state/exit_state.h"
 #include "game/frontend/loading_mechanica_state.h"
 #include "game/frontend/main_menu_state.h"
 #include "game/frontend/map_screen_state.h"
@@ -427,10 +428,11 @@ TEST_F(ScreensTest, BrokenLevelIsReportedOnceAndLeftBehind) {
     const orvel::StatePtr lone = MakeScreen("Loading");
     failBuild = true;
     // The first screen is that same broken state: the machine hands back
-    // the exit state, which ends the game.
+    // an exit state, which ends the game as failed.
     const orvel::StatePtr next = Frame(lone);
-    ASSERT_NE(next, nullptr);
-    EXPECT_TRUE(next->IsFinished());
+    const auto* end = dynamic_cast<const orvel::ExitState*>(next.get());
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->IsFailure());
     EXPECT_EQ(messages.size(), 2u);
 }
 
