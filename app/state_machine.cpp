@@ -41,8 +41,9 @@ const PropertyKey CLASS_EXIT("STATE_Exit");
 const PropertyKey TRIGGER_FORWARD("Forward");
 
 // The triggers that end a level. The level has no other way out, so when one
-// of them leads nowhere the game returns to its first screen instead of
-// staying in a level that would fire it again every frame.
+// of them leads nowhere the game returns to its first screen (or, when that
+// cannot be made either, ends as failed) instead of staying in a level that
+// would fire it again every frame.
 const PropertyKey LEVEL_END_TRIGGERS[] = {
     PropertyKey("Win"),
     PropertyKey("Lose"),
