@@ -8,7 +8,7 @@ class MainLoop {
 public:
     MainLoop(LoopHost& host, Timer& timer) : host(host), timer(timer) {}
 
-    void Run(orvel::StatePtr current);
+    orvel::StatePtr Run(orvel::StatePtr current);
 
 private:
     // Runs frames of `current` until it hands back a next state; returns it,
@@ -23,16 +23,20 @@ private:
     bool switchedOut = false;
 };
 
-void MainLoop::Run(orvel::StatePtr current) {
+orvel::StatePtr MainLoop::Run(orvel::StatePtr current) {
     while (!current->IsFinished() && !host.IsQuitRequested()) {
         orvel::StatePtr next = RunState(*current);
-        if (!next || host.IsQuitRequested()) {
-            return;
+        if (!next) {
+            return current;
+        }
+        if (host.IsQuitRequested()) {
+            return next;
         }
         current = std::move(next);
         // The new state's first frame is timed from here.
         timer.Lap();
     }
+    return current;
 }
 
 orvel::StatePtr MainLoop::RunState(orvel::State& current) {
@@ -94,7 +98,7 @@ float MainLoop::WaitForFrameTime() {
 
 }  // namespace
 
-void RunMainLoop(orvel::StatePtr current, LoopHost& host, Timer& timer) {
+orvel::StatePtr RunMainLoop(orvel::StatePtr current, LoopHost& host, Timer& timer) {
     MainLoop loop(host, timer);
-    loop.Run(std::move(current));
+    return loop.Run(std::move(current));
 }

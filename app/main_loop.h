@@ -40,4 +40,10 @@ public:
 // after that frame; the end is checked only then. Frames are paced to at
 // least FRAME_PERIOD by waiting on `timer`, which must have been started;
 // time spent switched out never counts towards a frame.
-void RunMainLoop(orvel::StatePtr current, LoopHost& host, Timer& timer);
+//
+// Returns the state the loop ended on, so that the caller can tell how the
+// game ended: the finished state that became current; when the player quit,
+// the state handed back in that frame (never made current: a failed end
+// handed back while its message waited for the player still counts), else the
+// current state.
+orvel::StatePtr RunMainLoop(orvel::StatePtr current, LoopHost& host, Timer& timer);

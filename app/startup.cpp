@@ -57,7 +57,6 @@ const PropertyKey KEY_DIGI_VOICES("digiVoices");
 const PropertyKey KEY_DIFFICULTY("difficulty");
 const PropertyKey KEY_SETTINGS("TARNMOORE_Settings");
 const PropertyKey KEY_SOUND_EFFECTS("TARNMOORE_SoundEffects");
-const PropertyKey TRIGGER_FORWARD("Forward");
 
 // From the settings' loading to the end of the program: set while a lost
 // display has settings to save. Read on whichever thread meets the loss.
@@ -210,9 +209,16 @@ void RegisterServices(Program& program) {
     registry[KEY_OBJECT_PROPERTIES] = objects;
 }
 
-// Returns the exit status: a failure when the state machine could not make the
-// first screen (it has shown why, and the exit state it kept ends the loop at
-// once).
+// Whether the game ended because it could not go on: a screen that it had no
+// way past could not be made (the first screen, or one on the way from it to
+// the main menu), and the player has been shown why.
+bool EndedInFailure(const orvel::StatePtr& last) {
+    const auto* exit = dynamic_cast<const orvel::ExitState*>(last.get());
+    return exit != nullptr && exit->IsFailure();
+}
+
+// Returns the exit status: a failure when the game ended on an exit state made
+// as one.
 int StartAndRun(Program& program, int argc, char* argv[], const StateRegistration& registerStates) {
     StartLibraryAndSound(program);
     LoadDataAndStateMachine(registerStates);
@@ -227,9 +233,7 @@ int StartAndRun(Program& program, int argc, char* argv[], const StateRegistratio
         ClipCursorToScreen(SCREEN_WIDTH, SCREEN_HEIGHT);
     }
 
-    const orvel::StatePtr exitState = std::make_shared<orvel::ExitState>();
-    program.current =
-        TarnmooreStateMachineImpl::Instance()->CreateStateForTrigger(exitState, TRIGGER_FORWARD);
+    program.current = TarnmooreStateMachineImpl::Instance()->CreateFirstScreen();
     orvel::GlobalProperties().SetInt(KEY_DIFFICULTY, 0);
 
     PerformanceClock clock;
@@ -237,15 +241,15 @@ int StartAndRun(Program& program, int argc, char* argv[], const StateRegistratio
     timer.Start();
     DisplayLoopHost host(program.input, program.fullscreen, program.glFont, program.soundManager,
                          program.music);
-    const bool firstScreenMade = program.current != exitState;
     // The loop takes the first state over: a first transition kept here would
     // keep its screens counted as in a transition for the whole run, and a
-    // menu ignores input while it is.
-    RunMainLoop(std::move(program.current), host, timer);
+    // menu ignores input while it is. The state it ends on is let go at once:
+    // a level saves the settings when it is let go, before the save below.
+    const bool failed = EndedInFailure(RunMainLoop(std::move(program.current), host, timer));
 
     // Once the display is lost, its end saves, and only it.
     SaveUnlessDisplayLost(SaveSettings);
-    return firstScreenMade ? EXIT_STATUS_NORMAL : EXIT_STATUS_FAILED;
+    return failed ? EXIT_STATUS_FAILED : EXIT_STATUS_NORMAL;
 }
 
 // Undoes start-up on every way out, while the game library still runs.

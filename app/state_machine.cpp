@@ -41,8 +41,9 @@ const PropertyKey CLASS_EXIT("STATE_Exit");
 const PropertyKey TRIGGER_FORWARD("Forward");
 
 // The triggers that end a level. The level has no other way out, so when one
-// of them leads nowhere the game returns to its first screen instead of
-// staying in a level that would fire it again every frame.
+// of them leads nowhere the game returns to its first screen (or, when that
+// cannot be made either, ends as failed) instead of staying in a level that
+// would fire it again every frame.
 const PropertyKey LEVEL_END_TRIGGERS[] = {
     PropertyKey("Win"),
     PropertyKey("Lose"),
@@ -140,11 +141,15 @@ orvel::StatePtr TarnmooreStateMachineImpl::CreateStateForTrigger(const orvel::St
         }
         ShowMessage(exception.What() + "\nThe game goes back to its first screen.");
     }
+    return CreateFirstScreen();
+}
+
+orvel::StatePtr TarnmooreStateMachineImpl::CreateFirstScreen() {
     try {
         return CreateNextState(std::make_shared<orvel::ExitState>(), TRIGGER_FORWARD);
     } catch (const orvel::Exception& exception) {
         ShowMessage(exception.What());
-        return current;
+        return std::make_shared<orvel::ExitState>(true);
     }
 }
 

@@ -65,8 +65,14 @@ public:
     // exception's text is shown to the player and `current` is returned, so
     // the caller stays where it is. A level that ends ("Win", "Lose",
     // "TutorialWin") cannot stay: after the message the game's first screen
-    // (the state for "Forward" from "STATE_Exit") is returned instead.
+    // (see CreateFirstScreen) is returned instead.
     orvel::StatePtr CreateStateForTrigger(const orvel::StatePtr& current, PropertyKey trigger);
+
+    // The game's first screen: the state for "Forward" from "STATE_Exit".
+    // Never throws an engine exception: when the screen cannot be made, its
+    // text is shown to the player and an exit state made as a failure is
+    // returned, since the game has nowhere else to go.
+    orvel::StatePtr CreateFirstScreen();
 
 private:
     orvel::StatePtr CreateNextState(const orvel::StatePtr& current, PropertyKey trigger);

@@ -9,7 +9,6 @@
 #include "engine/core/int_to_string.h"
 #include "engine/core/key_codes.h"
 #include "engine/sprites/sprite_cache.h"
-#include "engine/state/exit_state.h"
 #include "engine/state/state_transition.h"
 #include "engine/state/transition_factory.h"
 #include "engine/ui/lambda_event_handler.h"
@@ -141,8 +140,7 @@ orvel::StatePtr LoadingMechanicaState::LeaveAfterFailure() {
             return back;
         }
     }
-    return TarnmooreStateMachineImpl::Instance()->CreateStateForTrigger(
-        std::make_shared<orvel::ExitState>(), TRIGGER_FORWARD);
+    return TarnmooreStateMachineImpl::Instance()->CreateFirstScreen();
 }
 
 void LoadingMechanicaState::Keep(const orvel::StatePtr& built) {

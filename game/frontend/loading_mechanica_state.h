@@ -15,7 +15,8 @@ class ChangeStateButtonEventHandler;
 //
 // When the level cannot be built the machine has said why; the screen then
 // goes "Back" to the screen that chose the level (or, without that trigger,
-// to the game's first screen) instead of trying again every frame.
+// to the game's first screen, and when that cannot be made either the game
+// ends as failed) instead of trying again every frame.
 class LoadingMechanicaState : public MenuScreen {
 public:
     explicit LoadingMechanicaState(PropertyKey stateName);

@@ -1,6 +1,9 @@
 #include "game/frontend/screen_triggers.h"
 
+#include <memory>
+
 #include "app/state_machine.h"
+#include "engine/state/exit_state.h"
 
 const PropertyKey TRIGGER_BACK("Back");
 const PropertyKey TRIGGER_FORWARD("Forward");
@@ -19,4 +22,12 @@ bool HasTriggerFor(const orvel::State& state, PropertyKey trigger) {
 orvel::StatePtr FireTrigger(orvel::State& state, PropertyKey trigger) {
     return TarnmooreStateMachineImpl::Instance()->CreateStateForTrigger(state.shared_from_this(),
                                                                         trigger);
+}
+
+orvel::StatePtr FireTriggerOrEnd(orvel::State& state, PropertyKey trigger) {
+    const orvel::StatePtr next = FireTrigger(state, trigger);
+    if (next.get() == &state) {
+        return std::make_shared<orvel::ExitState>(true);
+    }
+    return next;
 }

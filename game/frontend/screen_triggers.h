@@ -19,3 +19,10 @@ bool HasTriggerFor(const orvel::State& state, PropertyKey trigger);
 // The state that the machine gives for `state` and `trigger` (the state
 // itself when the machine failed and said why).
 orvel::StatePtr FireTrigger(orvel::State& state, PropertyKey trigger);
+
+// For the screens on the way from the first screen to the main menu, which
+// have no other way on: the state that the machine gives for `state` and
+// `trigger`, or, when the machine failed and said why, an exit state made as
+// a failure. Staying would only try the same again (by the screen's own timer,
+// every frame), and the game cannot reach its menus.
+orvel::StatePtr FireTriggerOrEnd(orvel::State& state, PropertyKey trigger);

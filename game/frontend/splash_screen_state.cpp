@@ -49,12 +49,12 @@ orvel::StatePtr SplashScreenState::Update(const orvel::Input& input, float dt) {
         trigger = TRIGGER_FORWARD_FIRST_TIME;
     }
     if (SkipPressed(input)) {
-        return FireTrigger(*this, trigger);
+        return FireTriggerOrEnd(*this, trigger);
     }
     elapsedTime += dt;
     frameCount += 1.0f;
     if (elapsedTime > MEASURING_TIME && frameCount / elapsedTime < LOWEST_FRAME_RATE) {
-        return FireTrigger(*this, TRIGGER_LOW_FPS);
+        return FireTriggerOrEnd(*this, TRIGGER_LOW_FPS);
     }
     if (GetTransitionCount() > 0) {
         sprites->Update(dt);
@@ -65,7 +65,7 @@ orvel::StatePtr SplashScreenState::Update(const orvel::Input& input, float dt) {
         sprites->Update(dt);
         return orvel::StatePtr();
     }
-    return FireTrigger(*this, trigger);
+    return FireTriggerOrEnd(*this, trigger);
 }
 
 void SplashScreenState::Draw() { sprites->Draw(); }

@@ -16,7 +16,9 @@ class SpriteManager;
 // the screen leaves with "Forward", or "ForwardFirstTime" for a player who
 // has reached no level yet (who then starts at level 0). Escape, Enter,
 // Space, Right or a left click skip the splash and the measuring. The time
-// that a screen transition holds the splash does not count against it.
+// that a screen transition holds the splash does not count against it. When
+// the screen it leaves for cannot be made, the game ends as failed after the
+// message: it has no other way to its menus.
 class SplashScreenState : public orvel::State {
 public:
     SplashScreenState();

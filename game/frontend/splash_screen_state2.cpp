@@ -37,11 +37,11 @@ orvel::StatePtr SplashScreenState2::Update(const orvel::Input& input, float dt) 
         trigger = TRIGGER_FORWARD_FIRST_TIME;
     }
     if (SkipPressed(input)) {
-        return FireTrigger(*this, trigger);
+        return FireTriggerOrEnd(*this, trigger);
     }
     timeLeft -= dt;
     if (timeLeft <= 0.0f) {
-        return FireTrigger(*this, trigger);
+        return FireTriggerOrEnd(*this, trigger);
     }
     return SingleScreenState::Update(input, dt);
 }

@@ -114,9 +114,10 @@ class MainLoopTest : public ::testing::Test {
 protected:
     MainLoopTest() : host(clock), timer(clock) {}
 
-    void Run(const orvel::StatePtr& first) {
+    // The state that the loop ended on.
+    orvel::StatePtr Run(const orvel::StatePtr& first) {
         timer.Start();
-        RunMainLoop(first, host, timer);
+        return RunMainLoop(first, host, timer);
     }
 
     FakeClock clock;
@@ -126,7 +127,7 @@ protected:
 
 TEST_F(MainLoopTest, FinishedFirstStateEndsTheLoopWithoutAFrame) {
     auto state = std::make_shared<FakeState>(true);
-    Run(state);
+    EXPECT_EQ(Run(state), state);
     EXPECT_EQ(state->finishedTests, 1);
     EXPECT_TRUE(state->dts.empty());
     EXPECT_EQ(host.log, "");
@@ -140,7 +141,7 @@ TEST_F(MainLoopTest, FinishedIsAskedOnlyWhenAStateBecomesCurrent) {
     first->handOverAt = 3;
     second->next = exit;
     second->handOverAt = 5;
-    Run(first);
+    EXPECT_EQ(Run(first), exit);
 
     EXPECT_EQ(first->finishedTests, 1);
     EXPECT_EQ(first->dts.size(), 3u);
@@ -194,9 +195,18 @@ TEST_F(MainLoopTest, QuitDuringTheHandOverFrameNeverMakesTheNextStateCurrent) {
     first->next = second;
     first->handOverAt = 2;
     host.quitTurn = 2;  // set during the second frame
-    Run(first);
+    // Handed back, not made current: the caller still sees how the game
+    // ended, for instance a failed end handed back while its message showed.
+    EXPECT_EQ(Run(first), second);
     EXPECT_EQ(first->dts.size(), 2u);
     EXPECT_EQ(second->finishedTests, 0);
+
+    // A quit between frames ends on the current state.
+    auto lone = std::make_shared<FakeState>();
+    host.turns = 0;
+    host.quitTurn = 3;
+    EXPECT_EQ(Run(lone), lone);
+    EXPECT_EQ(lone->dts.size(), 3u);
 }
 
 struct SwitchCase {

@@ -260,6 +260,22 @@ TEST_F(StateMachineFixture, FirstScreenComesFromAnExitStateOnForward) {
     const orvel::StatePtr first = machine.CreateStateForTrigger(exit, "Forward");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(first->GetName(), PropertyKey("TARNMOORE_STATE_SplashScreen"));
+    EXPECT_EQ(machine.CreateFirstScreen()->GetName(), PropertyKey("TARNMOORE_STATE_SplashScreen"));
+    EXPECT_TRUE(messages.empty());
+}
+
+// A first screen that cannot be made leaves the game nowhere to go: after the
+// message it ends as failed.
+TEST_F(StateMachineFixture, FirstScreenThatCannotBeMadeEndsTheGameAsFailed) {
+    machine.GetDefinition()
+        ->GetStruct("STATE_Exit")
+        ->GetStruct("Forward")
+        ->SetString("state", "Nowhere");
+    const orvel::StatePtr first = machine.CreateFirstScreen();
+    const auto* end = dynamic_cast<const orvel::ExitState*>(first.get());
+    ASSERT_NE(end, nullptr) << first->GetName().GetName();
+    EXPECT_TRUE(end->IsFailure());
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(StateMachineFixture, ExitClassMakesAFinishedState) {
@@ -408,6 +424,19 @@ TEST_F(StateMachineFixture, BrokenLevelEndLeadsToTheFirstScreen) {
     const orvel::StatePtr level = Screen("TARNMOORE_STATE_Mechanica");
     EXPECT_NE(machine.CreateStateForTrigger(level, "Win"), level);
     EXPECT_EQ(machine.CreateStateForTrigger(level, "Dance"), level);
+    EXPECT_EQ(messages.size(), 2u);
+
+    // Without a first screen either, the level is not kept to fire its end
+    // again at every frame: the game ends as failed.
+    machine.GetDefinition()
+        ->GetStruct("STATE_Exit")
+        ->GetStruct("Forward")
+        ->SetString("state", "Nowhere");
+    messages.clear();
+    const orvel::StatePtr end = machine.CreateStateForTrigger(level, "Win");
+    const auto* exit = dynamic_cast<const orvel::ExitState*>(end.get());
+    ASSERT_NE(exit, nullptr) << end->GetName().GetName();
+    EXPECT_TRUE(exit->IsFailure());
     EXPECT_EQ(messages.size(), 2u);
 }
 

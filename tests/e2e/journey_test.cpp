@@ -620,7 +620,7 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     } pages[] = {
         {353, "04_options", ShowsOptions, "Escape"},
         {407, "05_help", ShowsPage, "Left"},
-        {461, "06_credits", ShowsPage, "Left"},
+        {461, "06_credits", ShowsPage, "Escape"},
         {299, "07_tutorial_menu", ShowsTutorialMenu, "Escape"},
     };
     for (const auto& page : pages) {

@@ -27,6 +27,8 @@ TEST(StateTest, ExitStateIsFinishedAndNamedStateExit) {
     EXPECT_EQ(exit->GetName(), PropertyKey("STATE_Exit"));
     EXPECT_EQ(exit->GetStoredName(), PropertyKey());
     EXPECT_EQ(exit->Update(input, 0.1f), nullptr);
+    EXPECT_FALSE(orvel::ExitState().IsFailure());
+    EXPECT_TRUE(orvel::ExitState(true).IsFailure());
 }
 
 TEST(StateTest, StoredNameTransitionCountAndSelfPointer) {

@@ -8,6 +8,8 @@
 #include <allegro.h>
 
 #include "engine/core/key_codes.h"
+#include "engine/core/property_file.h"
+#include "engine/state/exit_state.h"
 #include "game/frontend/loading_mechanica_state.h"
 #include "game/frontend/main_menu_state.h"
 #include "game/frontend/map_screen_state.h"
@@ -49,6 +51,9 @@ std::string IntList(const char* kind, const char* name, const std::string& value
 class ScreensTest : public FrontendTest {
 protected:
     void SetUp() override {
+        // The game's own machine, read where the tests start: in the source
+        // folder, before the fixture moves to a folder of its own.
+        shippedMachine = orvel::LoadPropertyFile("resources/StateMachine.txt");
         FrontendTest::SetUp();
         WriteFile("resources/MapScreen/thumb.bbq", FlatBbq(30, 20, Rgb{90, 140, 60}));
         WriteFile("resources/MapScreen/x.bbq", FlatBbq(20, 10, Rgb{200, 60, 40}));
@@ -123,6 +128,8 @@ protected:
         return std::make_shared<LoadingMechanicaState>(
             PropertyKey("TARNMOORE_STATE_LoadingMechanica"));
     }
+
+    orvel::PropertiesPtr shippedMachine;
 };
 
 TEST_F(ScreensTest, ButtonsHighlightAndFireTheirTriggers) {
@@ -427,11 +434,42 @@ TEST_F(ScreensTest, BrokenLevelIsReportedOnceAndLeftBehind) {
     const orvel::StatePtr lone = MakeScreen("Loading");
     failBuild = true;
     // The first screen is that same broken state: the machine hands back
-    // the exit state, which ends the game.
+    // an exit state, which ends the game as failed.
     const orvel::StatePtr next = Frame(lone);
-    ASSERT_NE(next, nullptr);
-    EXPECT_TRUE(next->IsFinished());
+    const auto* end = dynamic_cast<const orvel::ExitState*>(next.get());
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->IsFailure());
     EXPECT_EQ(messages.size(), 2u);
+}
+
+// The menu's pages as the game's own machine defines them, each shown with a
+// small page of the test's: Escape leads back to the menu as Left and
+// Backspace do.
+TEST_F(ScreensTest, TheGamesMenuPagesLeadBackToTheMenuByEscapeLeftAndBackspace) {
+    TarnmooreStateMachineImpl::Instance()->SetDefinition(shippedMachine);
+    const struct {
+        const char* state;
+        const char* file;
+    } pages[] = {
+        {"TARNMOORE_STATE_Help", "resources/Help/Help.txt"},
+        {"TARNMOORE_STATE_Credits", "resources/Credits/Credits.txt"},
+    };
+    WriteFile("resources/Credits/Credits.txt",
+              "string type: \"SpriteMorph\"\nstring animation: \"../picture.bbq\"\n"
+              "point position: (0, 0)\nlist struct children\n{\n" +
+                  HighlightedSprite("Back", "../button.bbq", 10, 500) + "}\n");
+    for (const auto& page : pages) {
+        for (int key : {orvel::KEY_SLOT_ESCAPE, orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_BACKSPACE}) {
+            SCOPED_TRACE(std::string(page.state) + " key " + std::to_string(key));
+            const orvel::StatePtr screen =
+                std::make_shared<SingleScreenState>(PropertyKey(page.state), page.file);
+            const orvel::StatePtr next = PressKey(screen, key);
+            const auto* transition = dynamic_cast<const orvel::StateTransition*>(next.get());
+            const orvel::State* shown = transition != nullptr ? transition->GetTo().get() : nullptr;
+            EXPECT_NE(dynamic_cast<const MainMenuState*>(shown), nullptr);
+        }
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace

@@ -145,6 +145,28 @@ TEST_F(StartupScreensTest, SplashIsSkippedByKeysAndClicksWithoutMeasuring) {
     }
 }
 
+// The screen after the splash cannot be made: the splash, which has no other
+// way on, ends the game as failed after one message, whether its time ran
+// out or a key skipped it, instead of trying again at every frame.
+TEST_F(StartupScreensTest, SplashEndsTheGameAsFailedWhenItsNextScreenCannotBeMade) {
+    failBuild = true;
+    for (bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "skipped" : "timed out");
+        messages.clear();
+        const orvel::StatePtr splash = std::make_shared<SplashScreenState>();
+        if (skipped) {
+            source->keys = {orvel::KEY_SLOT_ENTER};
+        }
+        const orvel::StatePtr next = RunSplash(splash, 0.0625f);
+        source->keys.clear();
+        const auto* end = dynamic_cast<const orvel::ExitState*>(next.get());
+        ASSERT_NE(end, nullptr) << NameOf(next);
+        EXPECT_TRUE(end->IsFailure());
+        EXPECT_EQ(messages.size(), 1u);
+    }
+    EXPECT_EQ(builds, 0);
+}
+
 TEST_F(StartupScreensTest, WarningLeadsByItsButtonsAndKeys) {
     for (const char* button : {"Quit", "Continue"}) {
         SCOPED_TRACE(button);

@@ -151,6 +151,29 @@ TEST_F(StoryScreensTest, SecondSplashLeadsByProgressAfterSevenSecondsOrAtOnce) {
     }
 }
 
+// The screen after the second splash cannot be made: the splash ends the
+// game as failed after one message, whether its seven seconds ran out or a
+// key skipped it, instead of trying again at every frame.
+TEST_F(StoryScreensTest, SecondSplashEndsTheGameAsFailedWhenItsNextScreenCannotBeMade) {
+    SetProgress(3, {});
+    failBuild = true;
+    for (bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "skipped" : "timed out");
+        messages.clear();
+        const orvel::StatePtr splash = Fire(std::make_shared<orvel::ExitState>(), "Forward");
+        for (int second = 0; second < 6 && !skipped; ++second) {
+            ASSERT_EQ(splash->Update(*input, 1.0f), nullptr) << second;
+        }
+        const orvel::StatePtr next =
+            skipped ? PressKey(splash, orvel::KEY_SLOT_ENTER) : splash->Update(*input, 1.0f);
+        const auto* end = dynamic_cast<const orvel::ExitState*>(next.get());
+        ASSERT_NE(end, nullptr) << NameOf(next);
+        EXPECT_TRUE(end->IsFailure());
+        EXPECT_EQ(messages.size(), 1u);
+    }
+    EXPECT_EQ(builds, 0);
+}
+
 TEST_F(StoryScreensTest, CutsceneCountsItsLevelAsBeatenOnlyWhenItIsTheNewest) {
     orvel::Attributes& registry = orvel::GlobalProperties();
     const struct {
