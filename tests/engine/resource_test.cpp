@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/exception.h"
+#include "engine/resources/bbq_image.h"
 #include "tests/engine/byte_order.h"
 #include "tests/engine/error_text.h"
 #include "tests/engine/resource_bytes.h"
@@ -148,10 +149,12 @@ TEST_F(ResourceTest, OnlyPlainDataObjectsAreStreams) {
 TEST_F(ResourceTest, BytesNotOfTheirFormatNameWhereTheyCameFrom) {
     orvel::SetDatafilePath("game.dat");
     WriteFile(NOT_IN_DATAFILE, "loose other");
-    EXPECT_EQ(orvel::InvalidResourceFormat(IN_DATAFILE).What(),
+    orvel::FrameSheet sheet;
+    orvel::PixelBuffer buffer;
+    EXPECT_EQ(ErrorText([&] { orvel::ReadBbqFrame(sheet, IN_DATAFILE, buffer); }),
               "Invalid File Format.\nObject: resources.dat/sounds.dat/sounds.txt\nFile: " +
                   (boost::filesystem::current_path() / "game.dat").string());
-    EXPECT_EQ(orvel::InvalidResourceFormat(NOT_IN_DATAFILE).What(),
+    EXPECT_EQ(ErrorText([&] { orvel::ReadBbqFrame(sheet, NOT_IN_DATAFILE, buffer); }),
               "Invalid File Format.\nFile: resources/sounds/other.txt");
 }
 
