@@ -221,7 +221,7 @@ private:
         if (named && !Name(name, parent, index, names, place)) {
             return false;
         }
-        const std::string where = "in the object " + place.path;
+        const std::string where = (named ? "in the object " : "in ") + place.path;
         uint32_t stored = 0;
         uint32_t unpacked = 0;
         Cursor body;

@@ -125,6 +125,9 @@ TEST_F(DatafileWalkTest, ADamagedStructureIsRefusedBeforeTheLibraryReadsIt) {
         {"object type the game never stores",
          CraftedDatafile({DatafileObject("picture.bmp", "BMP ", "x")}),
          "in the object picture.bmp"},
+        {"unnamed object of a type the game never stores",
+         "slh.ALL." + ObjectList({"BMP " + BigEndian(1, 4) + BigEndian(1, 4) + "x"}),
+         "in object 1 of its top list"},
         {"nested too deep", Nested(17), "in the objects of " + deepList},
     };
     for (const auto& c : cases) {
