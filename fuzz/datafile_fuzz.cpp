@@ -1,20 +1,46 @@
-// Datafiles: whatever the structure walk accepts, the game library must read
-// whole, and look objects up by path in, without a fault.
+// Datafiles, the game's way: the datafile is indexed from its headers, then
+// each member that the index holds is loaded by its resource name, as the
+// game loads its font, samples and files. Whatever the index accepts must
+// load, or fail with the engine's error, without a fault.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <allegro.h>
 
+#include "engine/core/exception.h"
 #include "engine/resources/datafile_walk.h"
+#include "engine/resources/resource.h"
 #include "fuzz/fuzz_file.h"
 
 namespace {
 
-// Paths of the seed datafiles' objects, so that lookups reach them.
-const char* const OBJECT_PATHS[] = {"resources.dat/font.pcx",
-                                    "tests.dat/data.dat/sound.dat/packed.wav"};
+const std::string NESTED = ".dat/";
+
+// The resource name that the game would look an object up by: its path
+// without the ".dat" of each folder ("resources.dat/sounds.dat/beep.wav" is
+// "resources/sounds/beep.wav").
+std::string ResourceName(std::string path) {
+    for (size_t at = path.find(NESTED); at != std::string::npos; at = path.find(NESTED, at)) {
+        path.erase(at, NESTED.size() - 1);
+        ++at;
+    }
+    return path;
+}
+
+// The resource names of the members that the index holds.
+std::vector<std::string> MemberNames(const uint8_t* data, size_t size) {
+    std::vector<std::string> names;
+    orvel::MemoryDatafileSource source(data, size);
+    orvel::WalkDatafileIndex(source,
+                             [&names](const std::u32string&, const orvel::DatafileMember& member) {
+                                 names.push_back(ResourceName(member.path));
+                             });
+    return names;
+}
 
 }  // namespace
 
@@ -25,19 +51,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzFile file("input.dat");
-    if (!orvel::IsSoundDatafile(data, size)) {
+    const std::string& name = file.Write(data, size);
+    try {
+        orvel::SetDatafilePath(name);
+    } catch (const orvel::Exception&) {
         return 0;
     }
-    const std::string& name = file.Write(data, size);
-    DATAFILE* whole = load_datafile(name.c_str());
-    if (whole != nullptr) {
-        unload_datafile(whole);
-    }
-    for (const char* path : OBJECT_PATHS) {
-        DATAFILE* object = load_datafile_object(name.c_str(), path);
-        if (object != nullptr) {
-            unload_datafile_object(object);
+    for (const std::string& member : MemberNames(data, size)) {
+        try {
+            orvel::LoadDatafileObject(member);
+            orvel::ReadResource(member);
+        } catch (const orvel::Exception&) {
         }
     }
+    orvel::ClearDatafilePath();
     return 0;
 }

@@ -87,8 +87,20 @@ ExceptionFileFormatInvalid::ExceptionFileFormatInvalid(const boost::filesystem::
                                                        int line)
     : ExceptionFile(file, FILE_CATEGORY), line(line) {}
 
+ExceptionFileFormatInvalid::ExceptionFileFormatInvalid(const boost::filesystem::path& file)
+    : ExceptionFileFormatInvalid(file, -1) {}
+
+ExceptionFileFormatInvalid::ExceptionFileFormatInvalid(const boost::filesystem::path& datafile,
+                                                       const std::string& object)
+    : ExceptionFile(datafile, FILE_CATEGORY), line(-1), object(object) {}
+
 std::string ExceptionFileFormatInvalid::What() const {
-    return "Invalid File Format.\nFile: " + file.string() + "\nLine: " + IntToString(line);
+    std::string text = "Invalid File Format.";
+    if (!object.empty()) {
+        text += "\nObject: " + object;
+    }
+    text += "\nFile: " + file.string();
+    return line < 0 ? text : text + "\nLine: " + IntToString(line);
 }
 
 ExceptionFileFormatUnknownVersion::ExceptionFileFormatUnknownVersion(

@@ -128,13 +128,21 @@ public:
     std::string What() const override;
 };
 
+// A file whose bytes are not of its format: at a line of a text file, in a
+// file as a whole, or in one object of a datafile.
 class ExceptionFileFormatInvalid : public ExceptionFile {
 public:
     ExceptionFileFormatInvalid(const boost::filesystem::path& file, int line);
+    explicit ExceptionFileFormatInvalid(const boost::filesystem::path& file);
+    ExceptionFileFormatInvalid(const boost::filesystem::path& datafile, const std::string& object);
     std::string What() const override;
 
 private:
+    // Negative when unknown.
     int line;
+    // The object's path inside the datafile `file`; empty for a file of its
+    // own.
+    std::string object;
 };
 
 class ExceptionFileFormatUnknownVersion : public ExceptionFile {

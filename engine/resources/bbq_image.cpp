@@ -43,10 +43,10 @@ uint64_t PixelBytes(const BbqImage& image) {
 // image it returns has no pixels yet.
 BbqImage ParseBbqHeader(const uint8_t* bytes, size_t size, const std::string& name) {
     if (size < sizeof(BBQ_MAGIC) || std::memcmp(bytes, BBQ_MAGIC, sizeof(BBQ_MAGIC)) != 0) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
     if (size < BBQ_HEADER_SIZE) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
     BbqImage image;
     image.version = ReadU32(&bytes[20]);
@@ -58,10 +58,10 @@ BbqImage ParseBbqHeader(const uint8_t* bytes, size_t size, const std::string& na
     image.width = ReadU32(&bytes[28]);
     image.height = ReadU32(&bytes[32]);
     if ((image.bpp != 24 && image.bpp != 32) || image.width == 0 || image.height == 0) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
     if (PixelBytes(image) > size - BBQ_HEADER_SIZE) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
     return image;
 }

@@ -1,11 +1,11 @@
 #include "engine/resources/datafile_index.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <boost/filesystem.hpp>
 
 #include "engine/core/exception.h"
+#include "engine/resources/datafile_name.h"
 
 namespace orvel {
 
@@ -16,10 +16,34 @@ const char DATAFILE_DAMAGED[] = "The game's data file is damaged";
 // body is skipped without being read.
 const size_t HEADER_BLOCK = 4096;
 
-std::string LowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
+const char REPEATED_NAME[] = "The game's data file holds two objects of one name: ";
+
+// The key of a path of names that a lookup asks for; false when no object
+// can have it.
+bool PathKey(const std::string& objectPath, std::u32string& key) {
+    key.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = std::min(objectPath.find('/', start), objectPath.size());
+        std::u32string nameKey;
+        if (!DatafileNameKey(objectPath.substr(start, slash - start), nameKey)) {
+            return false;
+        }
+        key += nameKey;
+        if (slash == objectPath.size()) {
+            return true;
+        }
+        key += U'/';
+        start = slash + 1;
+    }
+}
+
+// Why the datafile at `fullPath` is refused.
+ExceptionFile Refusal(const std::string& fullPath, const DatafileFault& fault) {
+    if (fault.kind == DatafileFault::REPEATED_NAME) {
+        return ExceptionFile(fullPath, REPEATED_NAME + fault.where);
+    }
+    return ExceptionFile(fullPath, std::string(DATAFILE_DAMAGED) + " " + fault.where);
 }
 
 // Reads the file a block at a time where the walk asks, keeping the last
@@ -71,6 +95,7 @@ DatafileIndex::DatafileIndex(const std::string& path) : path(path) {
     if (!boost::filesystem::exists(path, error) || error) {
         throw ExceptionFileNotFound(path);
     }
+    fullPath = boost::filesystem::absolute(path).lexically_normal().string();
     // Unbuffered: every read is of a block or a whole member, straight into
     // the memory that keeps it.
     file.rdbuf()->pubsetbuf(nullptr, 0);
@@ -78,31 +103,36 @@ DatafileIndex::DatafileIndex(const std::string& path) : path(path) {
     // A folder has no size: it is no datafile.
     const uint64_t size = boost::filesystem::file_size(path, error);
     if (!file.is_open() || error) {
-        throw ExceptionFile(path, DATAFILE_DAMAGED);
+        throw ExceptionFile(fullPath, DATAFILE_DAMAGED);
     }
     FileSource source(file, size);
-    const bool sound =
-        WalkDatafileIndex(source, [this](const std::string& object, const DatafileMember& member) {
-            return members.emplace(LowerCase(object), member).second;
+    const DatafileFault fault =
+        WalkDatafileIndex(source, [this](const std::u32string& key, const DatafileMember& member) {
+            members.emplace(key, member);
         });
-    if (!sound) {
-        throw ExceptionFile(path, DATAFILE_DAMAGED);
+    if (fault.kind != DatafileFault::NONE) {
+        throw Refusal(fullPath, fault);
     }
 }
 
 const DatafileMember* DatafileIndex::Find(const std::string& objectPath) const {
-    const auto found = members.find(LowerCase(objectPath));
+    std::u32string key;
+    if (!PathKey(objectPath, key)) {
+        return nullptr;
+    }
+    const auto found = members.find(key);
     return found == members.end() ? nullptr : &found->second;
 }
 
-std::vector<char> DatafileIndex::Read(const DatafileMember& member, const std::string& name) {
+std::vector<char> DatafileIndex::Read(const DatafileMember& member) {
     std::vector<char> bytes(member.size);
     file.clear();
     file.seekg(std::streamoff(member.offset));
     file.read(bytes.data(), std::streamsize(bytes.size()));
     if (file.gcount() != std::streamsize(bytes.size()) ||
         !IsSoundMember(member.type, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
-        throw ExceptionFile(path, std::string(DATAFILE_DAMAGED) + ": " + name);
+        throw ExceptionFile(fullPath,
+                            std::string(DATAFILE_DAMAGED) + " in the object " + member.path);
     }
     return bytes;
 }

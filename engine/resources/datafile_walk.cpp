@@ -1,8 +1,11 @@
 #include "engine/resources/datafile_walk.h"
 
 #include <algorithm>
+#include <map>
 
 #include <allegro.h>
+
+#include "engine/resources/datafile_name.h"
 
 namespace orvel {
 
@@ -23,25 +26,6 @@ const uint32_t LAST_CHARACTER = 0x10FFFF;
 const uint8_t MONO_GLYPHS = 1;
 // The datafile tool's own note about the file, a plain object of this type.
 const uint32_t TOOL_INFORMATION = DAT_ID('i', 'n', 'f', 'o');
-
-// Bytes held in memory.
-class MemorySource : public DatafileSource {
-public:
-    MemorySource(const uint8_t* data, size_t size) : data(data), size(size) {}
-
-    uint64_t Size() const override { return size; }
-    bool Fetch(uint64_t position, size_t count, uint8_t* out) override {
-        if (position > size || count > size - position) {
-            return false;
-        }
-        std::copy(data + position, data + position + count, out);
-        return true;
-    }
-
-private:
-    const uint8_t* data;
-    size_t size;
-};
 
 // Reads big-endian numbers from a span of a source, never past its end.
 class Cursor {
@@ -156,72 +140,135 @@ bool WalkSample(Cursor& sample) {
     return uint64_t(length) * channels * (sampleBits / 8) == sample.Left();
 }
 
-// One walk through object lists: what it checks of the bodies, and whom it
-// tells of the objects it passes.
+// What a walk knows of the list it is in: how messages name it, and
+// whether lookups reach it and by which key.
+struct ListPlace {
+    // The path of the object holding the list; empty for the top list.
+    std::string path;
+    // Lookups reach the list: every object above it is named.
+    bool named = true;
+    std::u32string key;
+};
+
+// How messages name the `index`th object of a list (from 0) whose name is
+// not known.
+std::string ObjectPlace(const ListPlace& list, uint32_t index) {
+    return "object " + std::to_string(index + 1) + " of " +
+           (list.path.empty() ? std::string("its top list") : list.path);
+}
+
+// One walk through object lists: whom it tells of the objects it passes,
+// and the first fault it finds.
 class Walk {
 public:
-    Walk(bool checkBodies, const DatafileVisitor* visit) : checkBodies(checkBodies), visit(visit) {}
+    explicit Walk(const DatafileVisitor& visit) : visit(visit) {}
+
+    const DatafileFault& Fault() const { return fault; }
+
+    // The file's header: an uncompressed datafile.
+    bool Header(Cursor& file) {
+        uint32_t packing = 0;
+        uint32_t magic = 0;
+        if (!file.Read32(packing) || packing != uint32_t(F_NOPACK_MAGIC) || !file.Read32(magic) ||
+            magic != uint32_t(DAT_MAGIC)) {
+            return Damaged("in its header");
+        }
+        return true;
+    }
 
     // The library looks for an object by reading on to the end of its parent,
-    // not by the count, so the objects must fill the list exactly. `path` is
-    // the list's own path, empty for the top list; objects in a list that a
-    // lookup cannot reach by its names are not visited.
-    bool ObjectList(Cursor& list, const std::string& path, bool named, int depth) const {
+    // not by the count, so the objects must fill the list exactly.
+    bool ObjectList(Cursor& list, const ListPlace& place, int depth) {
+        const std::string where =
+            place.path.empty() ? "in its top list" : "in the objects of " + place.path;
         uint32_t count = 0;
         if (depth > MAX_DEPTH || !list.Read32(count)) {
-            return false;
+            return Damaged(where);
         }
-        for (uint32_t object = 0; object < count; ++object) {
-            if (!Object(list, path, named, depth)) {
+        // The first path of each name, by its key.
+        std::map<std::u32string, std::string> names;
+        for (uint32_t index = 0; index < count; ++index) {
+            if (!Object(list, place, index, names, depth)) {
                 return false;
             }
         }
-        return list.AtEnd();
+        return list.AtEnd() || Damaged(where);
     }
 
 private:
-    bool Object(Cursor& list, const std::string& parent, bool parentNamed, int depth) const {
+    bool Object(Cursor& list, const ListPlace& parent, uint32_t index,
+                std::map<std::u32string, std::string>& names, int depth) {
         uint32_t type = 0;
         std::string name;
         bool named = false;
         if (!list.Read32(type)) {
-            return false;
+            return Damaged("in " + ObjectPlace(parent, index));
         }
         while (type == DAT_PROPERTY) {
             if (!Property(list, name, named) || !list.Read32(type)) {
-                return false;
+                return Damaged("in " + ObjectPlace(parent, index));
             }
         }
+        ListPlace place;
+        if (!named) {
+            place.path = ObjectPlace(parent, index);
+        } else if (parent.path.empty()) {
+            place.path = PrintableName(name);
+        } else {
+            place.path = parent.path + "/" + PrintableName(name);
+        }
+        place.named = named && parent.named;
+        if (named && !Name(name, parent, index, names, place)) {
+            return false;
+        }
+        const std::string where = (named ? "in the object " : "in ") + place.path;
         uint32_t stored = 0;
         uint32_t unpacked = 0;
         Cursor body;
         // Equal sizes mark an object stored uncompressed.
         if (!list.Read32(stored) || !list.Read32(unpacked) || stored != unpacked ||
             stored > uint32_t(INT32_MAX) || !list.Take(stored, body)) {
-            return false;
+            return Damaged(where);
         }
-        named = named && parentNamed;
-        const std::string path = parent.empty() ? name : parent + "/" + name;
-        if (named && visit != nullptr) {
+        if (place.named) {
             DatafileMember member;
             member.type = type;
             member.offset = body.Position();
             member.size = stored;
-            named = (*visit)(path, member);
+            member.path = place.path;
+            visit(place.key, member);
         }
         switch (type) {
             case DAT_FILE:
-                return ObjectList(body, path, named, depth + 1);
+                return ObjectList(body, place, depth + 1);
             case DAT_FONT:
-                return !checkBodies || WalkFont(body);
             case DAT_SAMPLE:
-                return !checkBodies || WalkSample(body);
             case DAT_DATA:
             case TOOL_INFORMATION:
                 return true;
             default:
-                return false;
+                return Damaged(where);
         }
+    }
+
+    // The name must be one the library reads as written, and no other in the
+    // list one that it takes for the same: else a lookup could find another
+    // object than the one the game checked. Gives the object its key.
+    bool Name(const std::string& name, const ListPlace& parent, uint32_t index,
+              std::map<std::u32string, std::string>& names, ListPlace& place) {
+        std::u32string key;
+        if (!DatafileNameKey(name, key)) {
+            return Damaged("in the name \"" + PrintableName(name) + "\" of " +
+                           ObjectPlace(parent, index));
+        }
+        const auto first = names.emplace(key, place.path);
+        if (!first.second) {
+            fault.kind = DatafileFault::REPEATED_NAME;
+            fault.where = first.first->second + " and " + place.path;
+            return false;
+        }
+        place.key = parent.path.empty() ? key : parent.key + U"/" + key;
+        return true;
     }
 
     // The library takes an object for any of its names; the build gives each
@@ -243,34 +290,42 @@ private:
         return true;
     }
 
-    bool checkBodies;
-    const DatafileVisitor* visit;
-};
-
-// The header of an uncompressed datafile, then its top list.
-bool WalkFile(DatafileSource& source, bool checkBodies, const DatafileVisitor* visit) {
-    Cursor file(source, 0, source.Size());
-    uint32_t packing = 0;
-    uint32_t magic = 0;
-    if (!file.Read32(packing) || packing != uint32_t(F_NOPACK_MAGIC) || !file.Read32(magic) ||
-        magic != uint32_t(DAT_MAGIC)) {
+    // Keeps the first fault: the innermost place, found first.
+    bool Damaged(const std::string& where) {
+        if (fault.kind == DatafileFault::NONE) {
+            fault.kind = DatafileFault::DAMAGED;
+            fault.where = where;
+        }
         return false;
     }
-    return Walk(checkBodies, visit).ObjectList(file, std::string(), true, 0);
-}
+
+    const DatafileVisitor& visit;
+    DatafileFault fault;
+};
 
 }  // namespace
 
-bool WalkDatafileIndex(DatafileSource& source, const DatafileVisitor& visit) {
-    return WalkFile(source, false, &visit);
+bool MemoryDatafileSource::Fetch(uint64_t position, size_t count, uint8_t* out) {
+    if (position > size || count > size - position) {
+        return false;
+    }
+    std::copy(data + position, data + position + count, out);
+    return true;
+}
+
+DatafileFault WalkDatafileIndex(DatafileSource& source, const DatafileVisitor& visit) {
+    Cursor file(source, 0, source.Size());
+    Walk walk(visit);
+    if (walk.Header(file)) {
+        walk.ObjectList(file, ListPlace(), 0);
+    }
+    return walk.Fault();
 }
 
 bool IsSoundMember(uint32_t type, const uint8_t* data, size_t size) {
-    MemorySource source(data, size);
+    MemoryDatafileSource source(data, size);
     Cursor body(source, 0, size);
     switch (type) {
-        case DAT_FILE:
-            return Walk(true, nullptr).ObjectList(body, std::string(), false, 0);
         case DAT_FONT:
             return WalkFont(body);
         case DAT_SAMPLE:
@@ -278,11 +333,6 @@ bool IsSoundMember(uint32_t type, const uint8_t* data, size_t size) {
         default:
             return true;
     }
-}
-
-bool IsSoundDatafile(const uint8_t* data, size_t size) {
-    MemorySource source(data, size);
-    return WalkFile(source, true, nullptr);
 }
 
 }  // namespace orvel

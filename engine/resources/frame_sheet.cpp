@@ -6,6 +6,7 @@
 #include "engine/core/exception.h"
 #include "engine/resources/bbq_image.h"
 #include "engine/resources/jpeg_frames.h"
+#include "engine/resources/resource.h"
 #include "engine/resources/texture.h"
 
 namespace orvel {
@@ -27,7 +28,7 @@ size_t SheetBytes(const FrameSheet& sheet, uint64_t rows, const std::string& nam
     uint64_t bytes = 0;
     if (__builtin_mul_overflow(uint64_t(RowStride(sheet)), rows, &bytes) ||
         bytes > uint64_t(PixelBuffer().max_size())) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
     return size_t(bytes);
 }
@@ -85,7 +86,7 @@ void CheckFrameFitsTexture(const FrameSheet& sheet, const std::string& name, uin
 size_t AddFrame(FrameSheet& sheet, const std::string& name, uint32_t width, uint32_t height,
                 uint16_t bpp, PixelBuffer& buffer) {
     if ((bpp != 24 && bpp != 32) || width == 0 || height == 0 || width > MAX_WIDTH) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
     if (sheet.bpp != 0 && sheet.bpp != bpp) {
         throw ExceptionSpriteColourDepthInconsistent("unknown_sprite", name, sheet.bpp, bpp);

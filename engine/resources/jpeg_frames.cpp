@@ -147,13 +147,13 @@ void ReadJpegFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buff
     const IStreamPtr stream = OpenResource(name);
     JpegDecoder decoder(*stream);
     if (!decoder.ReadHeader()) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
     // Decompression sets up buffers for the whole claimed size: a small file
     // may claim a picture of gigabytes.
     CheckFrameFitsTexture(sheet, name, decoder.ClaimedWidth(), decoder.ClaimedHeight());
     if (!decoder.Start()) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
     const FrameSheet before = sheet;
     const size_t sizeBefore = buffer.size();
@@ -161,7 +161,7 @@ void ReadJpegFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buff
     if (!decoder.ReadRows(buffer.data() + offset, RowStride(sheet))) {
         sheet = before;
         buffer.resize(sizeBefore);
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
 }
 

@@ -7,11 +7,14 @@
 #include <new>
 
 #include <allegro.h>
+// After allegro.h: the table of the library's readers by object type.
+#include <allegro/internal/aintern.h>
 #include <boost/filesystem.hpp>
 
 #include "engine/core/exception.h"
 #include "engine/resources/byte_stream.h"
 #include "engine/resources/datafile_index.h"
+#include "engine/resources/memory_packfile.h"
 
 namespace orvel {
 
@@ -56,8 +59,13 @@ const DatafileMember* FindMember(const std::string& name) {
     return datafile ? datafile->Find(DatafileObjectPath(name)) : nullptr;
 }
 
-std::vector<char> ReadMember(const DatafileMember& member, const std::string& name) {
-    return ResourceTree().datafile->Read(member, name);
+std::vector<char> ReadMember(const DatafileMember& member) {
+    return ResourceTree().datafile->Read(member);
+}
+
+// The error for a member whose bytes are not what its reader takes.
+ExceptionFileFormatInvalid InvalidMember(const DatafileMember& member) {
+    return ExceptionFileFormatInvalid(ResourceTree().datafile->GetFullPath(), member.path);
 }
 
 std::vector<char> ReadLooseFile(const std::string& name) {
@@ -132,23 +140,46 @@ std::shared_ptr<DATAFILE> MakeSampleObject(const std::vector<char>& bytes) {
     return MakeObject(DAT_SAMPLE, sample, long(bytes.size()));
 }
 
-// Fonts and nested datafiles are the library's own structures: it reads them
-// itself, once their bytes have been checked.
-std::shared_ptr<DATAFILE> LoadLibraryObject(const DatafileMember& member, const std::string& name) {
-    ReadMember(member, name);
-    DATAFILE* object = load_datafile_object(ResourceTree().datafile->GetPath().c_str(),
-                                            DatafileObjectPath(name).c_str());
-    return std::shared_ptr<DATAFILE>(object, detail::DatafileObjectUnloader());
+// How the library reads an object's body of `size` bytes from a file.
+typedef void* (*ObjectReader)(PACKFILE* file, long size);
+
+// The library's reader of objects of `type`.
+ObjectReader LibraryReader(int type) {
+    for (int i = 0; i < MAX_DATAFILE_TYPES && _datafile_type[i].type != DAT_END; ++i) {
+        if (_datafile_type[i].type == type) {
+            return _datafile_type[i].load;
+        }
+    }
+    return nullptr;
 }
 
-std::shared_ptr<DATAFILE> LoadObject(const DatafileMember& member, const std::string& name) {
+// A font is the library's own structure: its font reader builds it from the
+// checked bytes in memory, so that the font the game uses is the one
+// checked, read once.
+std::shared_ptr<DATAFILE> MakeFontObject(const std::vector<char>& bytes) {
+    const MemoryPackfile file(bytes);
+    const ObjectReader reader = LibraryReader(DAT_FONT);
+    // The bytes are checked: only a lack of memory fails.
+    void* font = file.Get() != nullptr && reader != nullptr ? reader(file.Get(), long(bytes.size()))
+                                                            : nullptr;
+    if (font == nullptr) {
+        throw std::bad_alloc();
+    }
+    return MakeObject(DAT_FONT, font, long(bytes.size()));
+}
+
+// Plain data, samples and fonts are what the game loads; a nested datafile
+// is a folder of them, no object of its own.
+std::shared_ptr<DATAFILE> LoadObject(const DatafileMember& member) {
     switch (member.type) {
         case DAT_DATA:
-            return MakeDataObject(ReadMember(member, name));
+            return MakeDataObject(ReadMember(member));
         case DAT_SAMPLE:
-            return MakeSampleObject(ReadMember(member, name));
+            return MakeSampleObject(ReadMember(member));
+        case DAT_FONT:
+            return MakeFontObject(ReadMember(member));
         default:
-            return LoadLibraryObject(member, name);
+            throw InvalidMember(member);
     }
 }
 
@@ -201,9 +232,9 @@ std::vector<char> ReadResource(const std::string& rawName) {
     }
     // Other object types are structures, not plain bytes.
     if (member->type != DAT_DATA) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidMember(*member);
     }
-    return ReadMember(*member, name);
+    return ReadMember(*member);
 }
 
 IStreamPtr OpenResource(const std::string& name) {
@@ -215,13 +246,17 @@ AccessInterfacePtr LoadDatafileObject(const std::string& rawName) {
     auto access = std::make_shared<AccessInterfacePtr::element_type>();
     const DatafileMember* member = FindMember(name);
     if (member != nullptr) {
-        access->object = LoadObject(*member, name);
-        if (access->object) {
-            return access;
-        }
+        access->object = LoadObject(*member);
+        return access;
     }
     access->bytes = ReadLooseFile(name);
     return access;
+}
+
+ExceptionFileFormatInvalid InvalidResourceFormat(const std::string& rawName) {
+    const std::string name = NormaliseResourceName(rawName);
+    const DatafileMember* member = FindMember(name);
+    return member == nullptr ? ExceptionFileFormatInvalid(name) : InvalidMember(*member);
 }
 
 }  // namespace orvel

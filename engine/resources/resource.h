@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/exception.h"
+
 struct DATAFILE;
 
 namespace orvel {
@@ -32,9 +34,10 @@ typedef std::shared_ptr<AccessInterface> AccessInterfacePtr;
 
 // Opens the datafile and indexes its objects, reading only their headers.
 // Throws ExceptionFileNotFound when nothing exists at `path`, and
-// ExceptionFile ("The game's data file is damaged") when its structure is not
-// sound (see WalkDatafileIndex); the datafile in use is then kept. A member
-// whose own bytes are damaged is found out when it is read: reading it throws
+// ExceptionFile naming the datafile's full path and the object when its
+// structure is not sound or two objects of a list have one name (see
+// WalkDatafileIndex); the datafile in use is then kept. A member whose own
+// bytes are damaged is found out when it is read: reading it throws
 // ExceptionFile naming it.
 void SetDatafilePath(const std::string& path);
 // The datafile in use, or the empty string.
@@ -49,12 +52,20 @@ std::string DatafileObjectPath(const std::string& name);
 
 // The resource's bytes, read whole in one read. Only plain data objects of
 // the datafile are such bytes; any other object type is
-// ExceptionFileFormatInvalid.
+// ExceptionFileFormatInvalid naming the object and the datafile.
 std::vector<char> ReadResource(const std::string& name);
 // The same bytes as a stream that owns them.
 IStreamPtr OpenResource(const std::string& name);
 
-// The resource as a game-library object, or the loose file's bytes.
+// The resource as a game-library object, or the loose file's bytes. The
+// object is made from the bytes the index checked, never by the library
+// reading the datafile again: plain data, a sample or a font. A nested
+// datafile is ExceptionFileFormatInvalid naming it and the datafile.
 AccessInterfacePtr LoadDatafileObject(const std::string& name);
+
+// The error for a resource whose bytes are not of its format: it names the
+// datafile's object and the datafile when the bytes came from there, else
+// the loose file.
+ExceptionFileFormatInvalid InvalidResourceFormat(const std::string& name);
 
 }  // namespace orvel

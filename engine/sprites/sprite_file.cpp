@@ -256,7 +256,7 @@ SpriteDescription ReadSpriteProperties(const Properties& properties, const std::
         description.AddFrame(ResolveFrameName(name, frame));
     }
     if (description.GetFrameCount() == 0) {
-        throw ExceptionFileFormatInvalid(name, -1);
+        throw InvalidResourceFormat(name);
     }
     if (properties.HasProperty(FPS_KEY)) {
         description.fps = properties.GetFloat(FPS_KEY);

@@ -174,7 +174,10 @@ TEST_F(ProgramTest, ADamagedDatafileIsReportedNeverReadByTheLibrary) {
     fs::resize_file(folder / "tarnmoore.dat", 200);
     ProgramRun run(folder, config, {"-windowed"});
     ExpectEnd(run, 1);
-    EXPECT_NE(run.GetErrorOutput().find("The game's data file is damaged\nFile: tarnmoore.dat"),
+    // Named by its full path, with the object whose size reaches past the cut.
+    EXPECT_NE(run.GetErrorOutput().find(
+                  "The game's data file is damaged in the object resources.dat\nFile: " +
+                  (folder / "tarnmoore.dat").string()),
               std::string::npos)
         << run.GetErrorOutput();
     EXPECT_EQ(run.GetErrorOutput().find("AddressSanitizer"), std::string::npos);

@@ -184,7 +184,7 @@ struct HeaderCase {
     std::string error;  // empty: the file reads
 };
 
-const std::string INVALID = "Invalid File Format.\nFile: x.bbq\nLine: -1";
+const std::string INVALID = "Invalid File Format.\nFile: x.bbq";
 
 TEST_F(BbqImageTest, HeadersAreCheckedBeforeAnyPixelIsRead) {
     const HeaderCase cases[] = {

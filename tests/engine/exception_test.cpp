@@ -50,6 +50,11 @@ TEST(ExceptionTest, EveryTextExactly) {
          "File Not Found: tarnmoore.dat"},
         {Make<ExceptionFileFormatInvalid>(boost::filesystem::path("a.bbq"), 3),
          "Invalid File Format.\nFile: a.bbq\nLine: 3"},
+        {Make<ExceptionFileFormatInvalid>(boost::filesystem::path("a.bbq")),
+         "Invalid File Format.\nFile: a.bbq"},
+        {Make<ExceptionFileFormatInvalid>(boost::filesystem::path("/game/tarnmoore.dat"),
+                                          std::string("resources.dat/a.bbq")),
+         "Invalid File Format.\nObject: resources.dat/a.bbq\nFile: /game/tarnmoore.dat"},
         {Make<ExceptionFileFormatUnknownVersion>(boost::filesystem::path("a.bbq"), -2),
          "File format is newer than this utility can handle.  Try getting the latest version "
          "of this utility.\nFile: a.bbq\nVersion: -2"},

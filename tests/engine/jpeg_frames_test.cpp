@@ -95,7 +95,7 @@ TEST_F(JpegFramesTest, CmykAndCorruptDataAreRefusedWithTheSheetUnchanged) {
     for (const auto& c : cases) {
         WriteFile(c.first, c.second);
         EXPECT_EQ(ErrorText([&] { orvel::ReadJpegFrame(sheet, c.first, buffer); }),
-                  "Invalid File Format.\nFile: " + c.first + "\nLine: -1");
+                  "Invalid File Format.\nFile: " + c.first);
         EXPECT_EQ(sheet.frameCount, 1u);
         EXPECT_EQ(buffer, before);
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/exception.h"
+#include "engine/resources/bbq_image.h"
 #include "tests/engine/byte_order.h"
 #include "tests/engine/error_text.h"
 #include "tests/engine/resource_bytes.h"
@@ -132,11 +133,29 @@ TEST_F(ResourceTest, OnlyPlainDataObjectsAreStreams) {
     EXPECT_EQ(sample->object->type, DAT_SAMPLE);
     EXPECT_EQ(static_cast<SAMPLE*>(sample->object->dat)->len, 4u);
 
+    const std::string datafile = (boost::filesystem::current_path() / "game.dat").string();
     EXPECT_EQ(ErrorText([] { orvel::OpenResource("resources/sounds/beep.wav"); }),
-              "Invalid File Format.\nFile: resources/sounds/beep.wav\nLine: -1");
-    // A nested datafile is an object too, but no stream either.
+              "Invalid File Format.\nObject: resources.dat/sounds.dat/beep.wav\nFile: " + datafile);
+    // A nested datafile is an object too, but no stream, and no object that
+    // the game loads either.
     EXPECT_EQ(ErrorText([] { orvel::OpenResource("resources.dat"); }),
-              "Invalid File Format.\nFile: resources.dat\nLine: -1");
+              "Invalid File Format.\nObject: resources.dat\nFile: " + datafile);
+    EXPECT_EQ(ErrorText([] { orvel::LoadDatafileObject("resources/sounds.dat"); }),
+              "Invalid File Format.\nObject: resources.dat/sounds.dat\nFile: " + datafile);
+}
+
+// A reader that finds a resource's bytes not of their format names the
+// datafile's object and the datafile, or the loose file, and no line.
+TEST_F(ResourceTest, BytesNotOfTheirFormatNameWhereTheyCameFrom) {
+    orvel::SetDatafilePath("game.dat");
+    WriteFile(NOT_IN_DATAFILE, "loose other");
+    orvel::FrameSheet sheet;
+    orvel::PixelBuffer buffer;
+    EXPECT_EQ(ErrorText([&] { orvel::ReadBbqFrame(sheet, IN_DATAFILE, buffer); }),
+              "Invalid File Format.\nObject: resources.dat/sounds.dat/sounds.txt\nFile: " +
+                  (boost::filesystem::current_path() / "game.dat").string());
+    EXPECT_EQ(ErrorText([&] { orvel::ReadBbqFrame(sheet, NOT_IN_DATAFILE, buffer); }),
+              "Invalid File Format.\nFile: resources/sounds/other.txt");
 }
 
 // Readers of music find the size by seeking to the end and back.

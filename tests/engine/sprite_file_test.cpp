@@ -252,7 +252,7 @@ TEST(SpriteFileTest, PropertyFormErrors) {
         ReadSpriteProperties(empty, "dir/x.txt");
         ADD_FAILURE() << "an empty frame list was accepted";
     } catch (const ExceptionFileFormatInvalid& e) {
-        EXPECT_EQ(e.What(), "Invalid File Format.\nFile: dir/x.txt\nLine: -1");
+        EXPECT_EQ(e.What(), "Invalid File Format.\nFile: dir/x.txt");
     }
 
     struct WrongList {

@@ -1,0 +1,77 @@
+// The real program started on datafiles crafted so that the object the game
+// checks and the one the game library would find by its own name rules
+// differ: each is refused at start with a message naming the datafile and
+// the object, and the program ends with status 1.
+#include "tests/support/crafted_datafile.h"
+#include "tests/e2e/program_harness.h"
+
+namespace {
+
+// The body of the font object in the font-only datafile that the build packs.
+std::string BuiltFontBody() {
+    const std::string datafile = ReadFile(GEARHAVEN_FONT_DATAFILE);
+    const std::string header = "font.pcxFONT";
+    const size_t at = datafile.find(header);
+    if (at == std::string::npos || datafile.size() < at + header.size() + 8) {
+        return std::string();
+    }
+    const size_t sizeAt = at + header.size();
+    uint32_t size = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        size = size << 8 | uint8_t(datafile[sizeAt + i]);
+    }
+    return datafile.substr(sizeAt + 8, size);
+}
+
+// The game's layout: "resources.dat" holding `resources`, after the top
+// objects `before`.
+std::string GameDatafile(const std::vector<std::string>& before,
+                         const std::vector<std::string>& resources) {
+    std::vector<std::string> top = before;
+    top.push_back(DatafileObject("resources.dat", "FILE", ObjectList(resources)));
+    return CraftedDatafile(top);
+}
+
+TEST_F(ProgramTest, ACraftedDatafileIsRefusedAtStartWithItsObject) {
+    const std::string font = BuiltFontBody();
+    ASSERT_FALSE(font.empty());
+    const std::string damagedFont = DatafileObject("font.pcx", "FONT", DamagedFontBody());
+    const std::string soundFont = DatafileObject("font.pcx", "FONT", font);
+    const std::string damaged = "The game's data file is damaged in the name \"";
+    const std::string repeated = "The game's data file holds two objects of one name: ";
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"a sound copy of the font named resources.dat/font.pcx before the damaged font",
+         GameDatafile({DatafileObject("resources.dat/font.pcx", "FONT", font)}, {damagedFont}),
+         damaged + "resources.dat/font.pcx\" of object 1 of its top list"},
+        {"a damaged font whose name holds a NUL byte before the sound font",
+         GameDatafile({},
+                      {DatafileObject(std::string("font.pcx\0old", 12), "FONT", DamagedFontBody()),
+                       soundFont}),
+         damaged + "font.pcx\\x00old\" of object 1 of resources.dat"},
+        {"two fonts whose names differ in non-ASCII case only",
+         GameDatafile({}, {DatafileObject("F\xC3\x96NT.pcx", "FONT", DamagedFontBody()),
+                           DatafileObject("f\xC3\xB6nt.pcx", "FONT", font), soundFont}),
+         repeated + "resources.dat/F\xC3\x96NT.pcx and resources.dat/f\xC3\xB6nt.pcx"},
+        {"two fonts of one name", GameDatafile({}, {soundFont, damagedFont}),
+         repeated + "resources.dat/font.pcx and resources.dat/font.pcx"},
+    };
+    LayOutGame(HOLDING_MACHINE);
+    const fs::path datafile = folder / "tarnmoore.dat";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(datafile, c.bytes);
+        ProgramRun run(folder, config, {"-windowed"});
+        ExpectEnd(run, 1);
+        const std::string output = run.GetErrorOutput();
+        EXPECT_NE(output.find(c.message + "\nFile: " + datafile.string()), std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(SettingsFile()));
+    }
+}
+
+}  // namespace

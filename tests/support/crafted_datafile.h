@@ -1,0 +1,47 @@
+#pragma once
+
+// Datafiles written byte by byte, in the uncompressed form that the game
+// takes: for tests that need a structure the datafile tool would not write.
+#include <string>
+#include <vector>
+
+#include "tests/engine/byte_order.h"
+
+inline std::string PropertyChunk(const std::string& type, const std::string& text) {
+    return "prop" + type + BigEndian(uint32_t(text.size()), 4) + text;
+}
+
+// An object named `name`, of the four-letter `type`, stored uncompressed.
+inline std::string DatafileObject(const std::string& name, const std::string& type,
+                                  const std::string& body) {
+    const std::string size = BigEndian(uint32_t(body.size()), 4);
+    return PropertyChunk("NAME", name) + type + size + size + body;
+}
+
+inline std::string ObjectList(const std::vector<std::string>& objects) {
+    std::string list = BigEndian(uint32_t(objects.size()), 4);
+    for (const std::string& object : objects) {
+        list += object;
+    }
+    return list;
+}
+
+// A whole datafile of the top list `objects`.
+inline std::string CraftedDatafile(const std::vector<std::string>& objects) {
+    return "slh.ALL." + ObjectList(objects);
+}
+
+// A mono font of the two characters "A" and "B", each 8 x 2 pixels.
+inline std::string FontBody() {
+    const std::string glyph = BigEndian(8, 2) + BigEndian(2, 2) + "\xFF\x81";
+    return BigEndian(0, 2) + BigEndian(1, 2) + "\x01" + BigEndian('A', 4) + BigEndian('B', 4) +
+           glyph + glyph;
+}
+
+// The same font with glyphs that claim 30000 x 30000 pixels in their few
+// bytes: the library's font reader would read far past them.
+inline std::string DamagedFontBody() {
+    const std::string glyph = BigEndian(30000, 2) + BigEndian(30000, 2) + "\xFF\x81";
+    return BigEndian(0, 2) + BigEndian(1, 2) + "\x01" + BigEndian('A', 4) + BigEndian('B', 4) +
+           glyph + glyph;
+}
