@@ -16,6 +16,26 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DGEARHAVEN_SANITIZE=ON -DGEARHA
     -DGEARHAVEN_WERROR=ON
 cmake --build "$build" -j "$jobs"
 
+# Compiles each file of the test support library alone (the Makefile
+# generator's per-file targets) in another configuration: seconds, where
+# building the game a second time takes minutes. Its code takes other ways
+# there (the GL fixture pauses the leak check only under AddressSanitizer,
+# which GCC and clang announce differently).
+compile_support_in() {
+    local folder=$1
+    shift
+    cmake -S . -B "$folder" -G "Unix Makefiles" -DGEARHAVEN_WERROR=ON "$@" > /dev/null
+    local support="$folder/tests/support" objects
+    objects=$(make -C "$support" help | sed -n 's/^\.\.\. \(.*\.o\)$/\1/p')
+    [ -n "$objects" ] || { echo "No object files listed in $support"; return 1; }
+    make -C "$support" -j "$jobs" $objects
+}
+# The default configuration, as a player's `cmake -S . -B build` makes it,
+# and clang with the fuzz harnesses and the tests.
+compile_support_in build/default-config
+compile_support_in build/clang-fuzz-config -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DGEARHAVEN_FUZZ=ON
+
 # The tests' environment (sanitizer options, leak suppressions, the software
 # GL driver's settings, headless messages) is set on each test in CMake.
 # One test more than there are cores: the end-to-end tests' programs pace

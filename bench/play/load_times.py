@@ -25,6 +25,7 @@ is run again, up to three times.
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -54,11 +55,17 @@ def output_of(command, **arguments):
     return ""
 
 
+def compiler_launcher():
+    """ccache in front of the compiler where it is installed; nothing otherwise."""
+    if shutil.which("ccache") is None:
+        return []
+    return ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"]
+
+
 def configure_and_build(source, build):
     if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
         run(["cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-             "-DGEARHAVEN_BENCH=ON", "-DGEARHAVEN_TESTS=OFF",
-             "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"],
+             "-DGEARHAVEN_BENCH=ON", "-DGEARHAVEN_TESTS=OFF"] + compiler_launcher(),
             stdout=subprocess.DEVNULL)
     run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2), "--target"] + TARGETS,
         stdout=subprocess.DEVNULL)

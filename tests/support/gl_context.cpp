@@ -11,7 +11,17 @@
 
 #include "tests/support/private_display.h"
 
+// GCC says that AddressSanitizer is on by a macro of its own, clang by a
+// feature test that GCC's preprocessor cannot read: each is asked apart.
 #if defined(__SANITIZE_ADDRESS__)
+#define GEARHAVEN_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GEARHAVEN_LEAK_CHECK 1
+#endif
+#endif
+
+#if defined(GEARHAVEN_LEAK_CHECK)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -42,11 +52,14 @@ std::string StartOwnDisplay() {
 // every GL test process, that one block had the leak checker read the
 // sanitizer's own debug information each time, to match the block against
 // the system libraries' suppressions: about a sixth of a second per process.
+// Without the sanitizer there is no leak check to pause.
 class LeakCheckPause {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GEARHAVEN_LEAK_CHECK)
     LeakCheckPause() { __lsan_disable(); }
     ~LeakCheckPause() { __lsan_enable(); }
+#else
+    LeakCheckPause() {}
 #endif
     LeakCheckPause(const LeakCheckPause&) = delete;
     LeakCheckPause& operator=(const LeakCheckPause&) = delete;
