@@ -1,11 +1,12 @@
 // The first two lessons as a newcomer plays them, every hint closed with
-// Enter. Units left on foot do not take the enemy factory: the enemy bunker
-// in the valley shoots them down. A player who only buys has not won after
-// five minutes; a player who does what the hints say meets the lesson's
-// steps in the script's order and wins by carrying an engineer with the
-// magnet.
-#include <cmath>
+// Enter. Units left on foot do not take the enemy factory: in the first
+// lesson the enemy artillery in the valley shells them, in the second the
+// enemy fan bunker before the factory blows them back. A player who only
+// buys has not won after five minutes; a player who does what the hints say
+// meets the lesson's steps in the script's order and wins by carrying an
+// engineer with the magnet.
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -150,11 +151,12 @@ protected:
     EngineerRaidPlan raid;
 };
 
+class LessonBuyerTest : public LessonsOnFootTest, public ::testing::WithParamInterface<int> {};
+
 }  // namespace
 
 // Buying only, never flying: the units on foot do not take the enemy
 // factory of either lesson within five minutes.
-class LessonBuyerTest : public LessonsOnFootTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LessonBuyerTest, APlayerWhoOnlyBuysDoesNotWin) {
     StartLesson(GetParam());
@@ -174,7 +176,7 @@ TEST_P(LessonBuyerTest, APlayerWhoOnlyBuysDoesNotWin) {
 INSTANTIATE_TEST_SUITE_P(Lessons, LessonBuyerTest, ::testing::Values(0, 1));
 
 // Lesson 1 flown where its hints send the airship, every engineer left to
-// walk: the first falls to the bunker under the airship that follows him,
+// walk: the first falls to the artillery under the airship that follows him,
 // the magnet is taught, and the lesson is not won on foot.
 TEST_F(LessonsOnFootTest, TheFirstLessonsEngineerOnFootFallsAndTheMagnetIsTaught) {
     StartLesson(0);
@@ -190,7 +192,8 @@ TEST_F(LessonsOnFootTest, TheFirstLessonsEngineerOnFootFallsAndTheMagnetIsTaught
 }
 
 // Lesson 1 to its end: the engineer that follows the fallen one is lifted
-// with Ctrl, carried over the bunker and set down by the enemy factory.
+// with Ctrl, carried high over the artillery and let go over the enemy
+// factory.
 TEST_F(LessonsOnFootTest, TheFirstLessonIsWonByCarryingAnEngineer) {
     StartLesson(0);
     const std::vector<std::string> steps =
@@ -214,7 +217,8 @@ TEST_F(LessonsOnFootTest, TheFirstLessonIsWonByCarryingAnEngineer) {
 
 // Lesson 2 as its hints say: an engineer carried east is shot off the magnet
 // by the turret; infantry bought at home march on it and shoot its gunner;
-// the turret is taken; an engineer carried over the bunker takes the factory.
+// the turret is taken; an engineer carried over the fan bunker takes the
+// factory.
 TEST_F(LessonsOnFootTest, TheSecondLessonRunsInItsOrderAndIsWonByCarrying) {
     StartLesson(1);
     std::vector<std::string> steps =
@@ -242,7 +246,8 @@ TEST_F(LessonsOnFootTest, TheSecondLessonRunsInItsOrderAndIsWonByCarrying) {
                              ? Steer(LESSON_AA_TURRET_X, LESSON_CRUISE_Y)
                              : BuyAtHome(frame, 1);
         } else if (!refuelled) {
-            // Home to fill the tank first, as the fuel hints say.
+            // Home to fill the tank first, as the hint says: an engineer
+            // who hangs beside a thirsty airship mends her until he is spent.
             input.keys = Steer(LESSON_GOOD_FACTORY_X, LESSON_CRUISE_Y);
             refuelled = Fuel() >= 1.0f;
         } else {
