@@ -21,17 +21,40 @@ class EngineerRaidPlan {
 public:
     // The keys held down in this frame (`frame` counts the frames played).
     std::set<int> Keys(const MechanicaState& game, long frame) {
-        std::set<int> keys;
-        // A fallen factory leaves the play to the end-of-level countdown.
-        const ComponentBodyPtr& airship = game.GetGoodAirship();
-        if (airship && airship->IsAlive() && game.GetGoodFactoryBody() &&
-            game.GetBadFactoryBody()) {
-            keys = HoldsEngineer(game) ? Carry(game) : Fetch(game);
-        }
+        std::set<int> keys = Raid(game);
         if (frame % 180 == 0) {
             keys.insert(orvel::KEY_SLOT_NUMBER_ROW_1 + 1);
         } else if (frame % 180 == 90) {
             keys.insert(orvel::KEY_SLOT_NUMBER_ROW_1);
+        }
+        return keys;
+    }
+
+    // The flying and the magnet of the plan alone, without its buying.
+    std::set<int> Raid(const MechanicaState& game) {
+        // A fallen factory leaves the play to the end-of-level countdown.
+        const ComponentBodyPtr& airship = game.GetGoodAirship();
+        if (airship && airship->IsAlive() && game.GetGoodFactoryBody() &&
+            game.GetBadFactoryBody()) {
+            return HoldsEngineer(game) ? Carry(game) : Fetch(game);
+        }
+        return {};
+    }
+
+    // Arrow keys that steer the airship toward the play-field point.
+    static std::set<int> SteerTo(const MechanicaState& game, float x, float y) {
+        ComponentBody& airship = *game.GetGoodAirship();
+        const orvel::Vector4 at = PixelsOf(airship);
+        float velocity[3] = {};
+        PhysBodyGetVelocity(airship.GetPhysBody(), velocity);
+        std::set<int> keys;
+        const int across = ThrustToward(x - at.x, velocity[0] * WORLD_SCALE);
+        const int up = ThrustToward(y - at.y, velocity[1] * WORLD_SCALE);
+        if (across != 0) {
+            keys.insert(across > 0 ? orvel::KEY_SLOT_RIGHT : orvel::KEY_SLOT_LEFT);
+        }
+        if (up != 0) {
+            keys.insert(up > 0 ? orvel::KEY_SLOT_UP : orvel::KEY_SLOT_DOWN);
         }
         return keys;
     }
@@ -92,24 +115,6 @@ private:
             }
         }
         return nearest;
-    }
-
-    // Arrow keys that steer the airship toward the play-field point.
-    static std::set<int> SteerTo(const MechanicaState& game, float x, float y) {
-        ComponentBody& airship = *game.GetGoodAirship();
-        const orvel::Vector4 at = PixelsOf(airship);
-        float velocity[3] = {};
-        PhysBodyGetVelocity(airship.GetPhysBody(), velocity);
-        std::set<int> keys;
-        const int across = ThrustToward(x - at.x, velocity[0] * WORLD_SCALE);
-        const int up = ThrustToward(y - at.y, velocity[1] * WORLD_SCALE);
-        if (across != 0) {
-            keys.insert(across > 0 ? orvel::KEY_SLOT_RIGHT : orvel::KEY_SLOT_LEFT);
-        }
-        if (up != 0) {
-            keys.insert(up > 0 ? orvel::KEY_SLOT_UP : orvel::KEY_SLOT_DOWN);
-        }
-        return keys;
     }
 
     std::set<int> Fetch(const MechanicaState& game) {

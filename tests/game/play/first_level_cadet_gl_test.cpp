@@ -28,25 +28,6 @@ protected:
         StartLevel();
     }
 
-    // Plays frames with input from `plan` for the frames in which no hint
-    // stands shown; a shown hint gets Enter on every other frame. Returns the
-    // frames run until the level ended or `frames` passed.
-    int Play(int frames, const std::function<ScriptedFrame(int)>& plan) {
-        int frame = 0;
-        while (frame < frames && !next) {
-            ScriptedFrame input;
-            if (game->GetTutorialDialog().GetPhase() == TutorialDialog::SHOWN) {
-                if (frame % 2 == 0) {
-                    input.keys.insert(orvel::KEY_SLOT_ENTER);
-                }
-            } else if (plan) {
-                input = plan(frame);
-            }
-            frame += Run(1, [&](int) { return input; });
-        }
-        return frame;
-    }
-
     EngineerRaidPlan plan;
 };
 

@@ -13,11 +13,13 @@
 #include "app/state_machine.h"
 #include "engine/core/attributes.h"
 #include "engine/core/input.h"
+#include "engine/core/key_codes.h"
 #include "engine/core/property_file.h"
 #include "engine/resources/resource.h"
 #include "engine/sound/fake_voice_backend.h"
 #include "engine/sound/sound_manager.h"
 #include "game/play/mechanica_state.h"
+#include "game/play/tutorial_dialog.h"
 #include "tests/game/play/scripted_input.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_folder.h"
@@ -144,6 +146,25 @@ protected:
             }
         }
         return frames;
+    }
+
+    // Plays frames with input from `plan` for the frames in which no hint
+    // stands shown; a shown hint gets Enter on every other frame. Returns the
+    // frames run until the level ended or `frames` passed.
+    int Play(int frames, const std::function<ScriptedFrame(int)>& plan) {
+        int frame = 0;
+        while (frame < frames && !next) {
+            ScriptedFrame input;
+            if (game->GetTutorialDialog().GetPhase() == TutorialDialog::SHOWN) {
+                if (frame % 2 == 0) {
+                    input.keys.insert(orvel::KEY_SLOT_ENTER);
+                }
+            } else if (plan) {
+                input = plan(frame);
+            }
+            frame += Run(1, [&](int) { return input; });
+        }
+        return frame;
     }
 
     // The trigger that the last Run ended with, or the empty text.

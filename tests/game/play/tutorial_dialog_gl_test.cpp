@@ -116,6 +116,26 @@ TEST_F(TutorialDialogTest, TheBoxRisesWaitsAndSinks) {
     EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING);
 }
 
+// Only a box that has risen is closed: Escape, Space or Enter pressed while
+// it still slides in is not taken as its dismissal, nor as a pause.
+TEST_F(TutorialDialogTest, KeysPressedWhileTheBoxSlidesInLeaveItUp) {
+    for (int key : {orvel::KEY_SLOT_ESCAPE, orvel::KEY_SLOT_SPACE, orvel::KEY_SLOT_ENTER}) {
+        SCOPED_TRACE(key);
+        Dialog().Show(WELCOME, 0.0f, 0.0f, false);
+        Run(5);
+        ASSERT_EQ(Dialog().GetPhase(), TutorialDialog::APPEARING);
+        Press(key);
+        EXPECT_FALSE(game->IsPaused());
+        RunUntilShown();
+        Run(30);
+        EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::SHOWN) << "still up to be read";
+        Press(key);
+        EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING);
+        Run(40);
+        ASSERT_FALSE(Dialog().IsShowing());
+    }
+}
+
 TEST_F(TutorialDialogTest, TheArrowFliesFromTheFarCornerAndStopsShort) {
     struct Case {
         float x;
