@@ -36,6 +36,24 @@ public:
         return keys;
     }
 
+    // Arrow keys that steer the airship toward the play-field point.
+    static std::set<int> SteerTo(const MechanicaState& game, float x, float y) {
+        ComponentBody& airship = *game.GetGoodAirship();
+        const orvel::Vector4 at = PixelsOf(airship);
+        float velocity[3] = {};
+        PhysBodyGetVelocity(airship.GetPhysBody(), velocity);
+        std::set<int> keys;
+        const int across = ThrustToward(x - at.x, velocity[0] * WORLD_SCALE);
+        const int up = ThrustToward(y - at.y, velocity[1] * WORLD_SCALE);
+        if (across != 0) {
+            keys.insert(across > 0 ? orvel::KEY_SLOT_RIGHT : orvel::KEY_SLOT_LEFT);
+        }
+        if (up != 0) {
+            keys.insert(up > 0 ? orvel::KEY_SLOT_UP : orvel::KEY_SLOT_DOWN);
+        }
+        return keys;
+    }
+
 private:
     static orvel::Vector4 PixelsOf(const orvel::Body& body) {
         const orvel::Vector4 p = body.GetPosition();
@@ -92,24 +110,6 @@ private:
             }
         }
         return nearest;
-    }
-
-    // Arrow keys that steer the airship toward the play-field point.
-    static std::set<int> SteerTo(const MechanicaState& game, float x, float y) {
-        ComponentBody& airship = *game.GetGoodAirship();
-        const orvel::Vector4 at = PixelsOf(airship);
-        float velocity[3] = {};
-        PhysBodyGetVelocity(airship.GetPhysBody(), velocity);
-        std::set<int> keys;
-        const int across = ThrustToward(x - at.x, velocity[0] * WORLD_SCALE);
-        const int up = ThrustToward(y - at.y, velocity[1] * WORLD_SCALE);
-        if (across != 0) {
-            keys.insert(across > 0 ? orvel::KEY_SLOT_RIGHT : orvel::KEY_SLOT_LEFT);
-        }
-        if (up != 0) {
-            keys.insert(up > 0 ? orvel::KEY_SLOT_UP : orvel::KEY_SLOT_DOWN);
-        }
-        return keys;
     }
 
     std::set<int> Fetch(const MechanicaState& game) {
