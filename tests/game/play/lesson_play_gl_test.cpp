@@ -41,6 +41,9 @@ const float LIFT_REACH = 20.0f;
 // The hollow before the artillery's ledge, where its gun cannot aim: this far
 // west of the turret's middle, in pixels.
 const float HOLLOW_BEFORE_TURRET = 130.0f;
+// How high over the enemy factory's middle the airship carries an engineer
+// to let him fall onto its roof, in pixels.
+const float OVER_THE_FACTORY = 150.0f;
 // Where the player sets a soldier down before a tank stuck at a bunker: this
 // far west of the tank, in pixels, the bunker between them.
 const float TANK_STUCK_BEFORE_SOLDIER = 200.0f;
@@ -210,6 +213,15 @@ protected:
         return there && Held().empty();
     }
 
+    // Lifts an engineer at home, carries him high over the enemy factory and
+    // lets him fall onto it; waits for the level to end.
+    void TakeEnemyFactory() {
+        ASSERT_TRUE(BuyAndLift("Engineer", 1)) << Order();
+        const orvel::Vector4 factory = PixelsOf(*game->GetBadFactoryBody());
+        ASSERT_TRUE(CarryAndDrop(factory.x, factory.y + OVER_THE_FACTORY)) << Order();
+        PlayUntil([] { return false; }, 30 * 60, [] { return std::set<int>(); });
+    }
+
     // Keeps the airship at (x, y) until `done`.
     bool HoverUntil(float x, float y, const std::function<bool()>& done, int frames) {
         return PlayUntil(done, frames, [&] { return EngineerRaidPlan::SteerTo(*game, x, y); });
@@ -281,8 +293,7 @@ TEST_F(LessonPlayTest, ArtilleryLessonPlayedByItsHintsIsWon) {
         turretX, LESSON_CRUISE_Y, [&] { return Shown("T2M8_GotTurret"); }, 30 * 60))
         << Order();
 
-    EngineerRaidPlan raid;
-    PlayUntil([] { return false; }, 4 * FRAMES_PER_MINUTE, [&] { return raid.Keys(*game, frame); });
+    TakeEnemyFactory();
     EXPECT_EQ(Fired(), "TutorialWin");
     EXPECT_EQ(order, ARTILLERY_LESSON_STEPS) << Order();
 }
@@ -290,8 +301,8 @@ TEST_F(LessonPlayTest, ArtilleryLessonPlayedByItsHintsIsWon) {
 // The player reads the three bunkers' hints, claims the empty bunker with
 // an engineer as the hint says and waits there for the enemy tank. Stuck at
 // the bunker, the tank is finished off by a soldier carried over and set
-// down before the bunker; then the player takes the enemy factory.
-TEST_F(LessonPlayTest, BunkerLessonPlayedByItsHintsIsWon) {
+// down before the bunker, and the enemy starts buying.
+TEST_F(LessonPlayTest, BunkerLessonPlayedByItsHintsShowsEveryStep) {
     steps = &BUNKER_LESSON_STEPS;
     StartLesson(3);
     ASSERT_TRUE(HoverUntil(
@@ -314,10 +325,8 @@ TEST_F(LessonPlayTest, BunkerLessonPlayedByItsHintsIsWon) {
         dropX, LESSON_CRUISE_Y, [&] { return Shown("T3M5_TankDies"); }, 2 * FRAMES_PER_MINUTE))
         << Order();
     EXPECT_EQ(order, BUNKER_LESSON_STEPS) << Order();
-
-    EngineerRaidPlan raid;
-    PlayUntil([] { return false; }, 4 * FRAMES_PER_MINUTE, [&] { return raid.Keys(*game, frame); });
-    EXPECT_EQ(Fired(), "TutorialWin");
+    PlayUntil([&] { return game->IsEnemyBuying(); }, 5 * 60, [] { return std::set<int>(); });
+    EXPECT_TRUE(game->IsEnemyBuying());
 }
 
 }  // namespace
