@@ -29,8 +29,7 @@ const std::vector<std::string> BUNKER_LESSON_STEPS = {"T3M0_EnemyBunker",    "T3
 
 // Where the airship cruises, in pixels: high enough that nothing it carries
 // hangs in a gun's sight on the ground.
-const float LESSON_CRUISE_Y = 340.0f;
-// The airship's middle this far above a unit it comes down over to lift it.
+const float HIGH_CRUISE_Y = 340.0f;
 // Where the player waits to lift a unit that walks out of the factory: the
 // airship's middle this far east of the factory's and above it, in pixels
 // (the airship clear of the roof, its gondola some 50 pixels above the
@@ -272,25 +271,25 @@ TEST_F(LessonPlayTest, ArtilleryLessonPlayedByItsHintsIsWon) {
     StartLesson(2);
     const float home = Home();
     ASSERT_TRUE(HoverUntil(
-        home, LESSON_CRUISE_Y, [&] { return Shown("T2M0_GroundTurretInf"); }, 10 * 60));
+        home, HIGH_CRUISE_Y, [&] { return Shown("T2M0_GroundTurretInf"); }, 10 * 60));
     const float turretX = PixelsOf(*Find(TEAM_BAD, "Static_ArtilleryTurret")).x;
     Buy(0);
     ASSERT_TRUE(HoverUntil(
-        home, LESSON_CRUISE_Y, [&] { return Shown("T2M2_InfantryShot"); }, 60 * 60))
+        home, HIGH_CRUISE_Y, [&] { return Shown("T2M2_InfantryShot"); }, 60 * 60))
         << Order();
 
     ASSERT_TRUE(BuyAndLift("Infantry", 0)) << Order();
-    ASSERT_TRUE(CarryAndDrop(turretX - HOLLOW_BEFORE_TURRET, LESSON_CRUISE_Y)) << Order();
+    ASSERT_TRUE(CarryAndDrop(turretX - HOLLOW_BEFORE_TURRET, HIGH_CRUISE_Y)) << Order();
     ASSERT_TRUE(HoverUntil(
-        turretX - HOLLOW_BEFORE_TURRET, LESSON_CRUISE_Y, [&] { return Shown("T2M7_TurretDead"); },
+        turretX - HOLLOW_BEFORE_TURRET, HIGH_CRUISE_Y, [&] { return Shown("T2M7_TurretDead"); },
         60 * 60))
         << Order();
     if (!Shown("T2M8_GotTurret")) {
         ASSERT_TRUE(BuyAndLift("Engineer", 1)) << Order();
-        ASSERT_TRUE(CarryAndDrop(turretX, LESSON_CRUISE_Y)) << Order();
+        ASSERT_TRUE(CarryAndDrop(turretX, HIGH_CRUISE_Y)) << Order();
     }
     ASSERT_TRUE(HoverUntil(
-        turretX, LESSON_CRUISE_Y, [&] { return Shown("T2M8_GotTurret"); }, 30 * 60))
+        turretX, HIGH_CRUISE_Y, [&] { return Shown("T2M8_GotTurret"); }, 30 * 60))
         << Order();
 
     TakeEnemyFactory();
@@ -306,23 +305,22 @@ TEST_F(LessonPlayTest, BunkerLessonPlayedByItsHintsShowsEveryStep) {
     steps = &BUNKER_LESSON_STEPS;
     StartLesson(3);
     ASSERT_TRUE(HoverUntil(
-        Home(), LESSON_CRUISE_Y,
+        Home(), HIGH_CRUISE_Y,
         [&] { return Shown("T3M2_FriendlyBunker") && !Dialog().IsShowing(); }, 30 * 60));
     const float bunkerX = PixelsOf(*Find(0, "Static_Bunker")).x;
     ASSERT_TRUE(BuyAndLift("Engineer", 1)) << Order();
-    ASSERT_TRUE(CarryAndDrop(bunkerX - 50.0f, LESSON_CRUISE_Y)) << Order();
+    ASSERT_TRUE(CarryAndDrop(bunkerX - 50.0f, HIGH_CRUISE_Y)) << Order();
     ASSERT_TRUE(HoverUntil(
-        bunkerX, LESSON_CRUISE_Y, [&] { return Shown("T3M4_TankAtBunker"); },
-        2 * FRAMES_PER_MINUTE))
+        bunkerX, HIGH_CRUISE_Y, [&] { return Shown("T3M4_TankAtBunker"); }, 2 * FRAMES_PER_MINUTE))
         << Order();
 
     ASSERT_TRUE(BuyAndLift("Infantry", 0)) << Order();
     const ComponentBody* tank = Find(TEAM_BAD, "Tank");
     ASSERT_NE(tank, nullptr);
     const float dropX = PixelsOf(*tank).x - TANK_STUCK_BEFORE_SOLDIER;
-    ASSERT_TRUE(CarryAndDrop(dropX, LESSON_CRUISE_Y)) << Order();
+    ASSERT_TRUE(CarryAndDrop(dropX, HIGH_CRUISE_Y)) << Order();
     ASSERT_TRUE(HoverUntil(
-        dropX, LESSON_CRUISE_Y, [&] { return Shown("T3M5_TankDies"); }, 2 * FRAMES_PER_MINUTE))
+        dropX, HIGH_CRUISE_Y, [&] { return Shown("T3M5_TankDies"); }, 2 * FRAMES_PER_MINUTE))
         << Order();
     EXPECT_EQ(order, BUNKER_LESSON_STEPS) << Order();
     PlayUntil([&] { return game->IsEnemyBuying(); }, 5 * 60, [] { return std::set<int>(); });
