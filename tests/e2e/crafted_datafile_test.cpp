@@ -37,8 +37,8 @@ TEST_F(ProgramTest, ACraftedDatafileIsRefusedAtStartWithItsObject) {
     ASSERT_FALSE(font.empty());
     const std::string damagedFont = DatafileObject("font.pcx", "FONT", DamagedFontBody());
     const std::string soundFont = DatafileObject("font.pcx", "FONT", font);
-    const std::string damaged = "The game's data file is damaged in the name \"";
-    const std::string repeated = "The game's data file holds two objects of one name: ";
+    const std::string damaged = DAMAGED_NAME_MESSAGE;
+    const std::string repeated = REPEATED_NAME_MESSAGE;
     const struct {
         const char* label;
         std::string bytes;

@@ -41,8 +41,8 @@ protected:
 // at start, naming the datafile and the object, before any member is read.
 TEST_F(DatafileIndexTest, NamesTheLibraryWouldResolveOtherwiseAreRefused) {
     const std::string damagedFont = DatafileObject("font.pcx", "FONT", DamagedFontBody());
-    const std::string damaged = "The game's data file is damaged in the name \"";
-    const std::string repeated = "The game's data file holds two objects of one name: ";
+    const std::string damaged = DAMAGED_NAME_MESSAGE;
+    const std::string repeated = REPEATED_NAME_MESSAGE;
     const struct {
         const char* label;
         std::string bytes;

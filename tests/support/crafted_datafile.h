@@ -7,6 +7,11 @@
 
 #include "tests/engine/byte_order.h"
 
+// How the game's refusals of a datafile's names begin: a name the game
+// library would read otherwise, and two names it would take for one.
+const char DAMAGED_NAME_MESSAGE[] = "The game's data file is damaged in the name \"";
+const char REPEATED_NAME_MESSAGE[] = "The game's data file holds two objects of one name: ";
+
 inline std::string PropertyChunk(const std::string& type, const std::string& text) {
     return "prop" + type + BigEndian(uint32_t(text.size()), 4) + text;
 }
