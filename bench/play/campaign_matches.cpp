@@ -4,8 +4,10 @@
 // the computer); with --player the level is played as a campaign level at
 // --difficulty (0 Cadet, the default, 1 Veteran, 2 Hero) against the
 // level's own opponent by a scripted side 1 that closes every hint with
-// Enter: "passive" does nothing else, "plan" plays the engineer raid of
-// FirstLevelCadetTest. Game time leaves out the frames a hint held.
+// Enter: "passive" does nothing else, "foot" buys an engineer and an
+// infantry every three seconds and never flies, "plan" plays the
+// SoldierRaidPlan of the campaign's play tests, which buys the same and
+// carries. Game time leaves out the frames a hint held.
 // Prints a Markdown table: level, game time to the end, winner, frames per
 // second (simulated frames per wall-clock second, loading left out). Exits
 // with 1 when a level fails to load or a match stays undecided. Every match
@@ -14,7 +16,8 @@
 // an X display and the built datafile; run from the repository root:
 //
 //   xvfb-run -a build/release/bench/play/campaign_matches [--seed N]
-//       [--player computer|passive|plan] [--difficulty D] [limit minutes] [level ...]
+//       [--player computer|passive|foot|plan] [--difficulty D] [limit minutes]
+//       [level ...]
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +31,8 @@
 #include "engine/core/exception.h"
 #include "engine/core/key_codes.h"
 #include "game/play/tutorial_dialog.h"
-#include "tests/game/play/engineer_raid_plan.h"
+#include "tests/game/play/buying_taps.h"
+#include "tests/game/play/soldier_raid_plan.h"
 
 namespace {
 
@@ -42,18 +46,23 @@ const char* Winner(int outcome) {
 
 // Side 1's player for --player: null for the computer; a player who closes
 // each hint with Enter (a press on every other frame) and otherwise plays
-// the plan or, passive, nothing. A fresh plan for each match.
+// the plan, only buys (foot) or, passive, does nothing. A fresh plan for
+// each match.
 MatchPlayer PlayerFor(const std::string& player) {
     if (player == "computer") {
         return nullptr;
     }
-    auto plan = player == "plan" ? std::make_shared<EngineerRaidPlan>() : nullptr;
+    auto plan = player == "plan" ? std::make_shared<SoldierRaidPlan>() : nullptr;
+    const bool buys = player == "foot";
     auto hintFrames = std::make_shared<long>(0);
-    return [plan, hintFrames](MechanicaState& game, long frame) {
+    return [plan, buys, hintFrames](MechanicaState& game, long frame) {
         if (game.GetTutorialDialog().GetPhase() == TutorialDialog::SHOWN) {
             return ++*hintFrames % 2 == 0 ? std::set<int>{orvel::KEY_SLOT_ENTER} : std::set<int>();
         }
-        return plan ? plan->Keys(game, frame) : std::set<int>();
+        if (plan) {
+            return plan->Keys(game, frame);
+        }
+        return buys ? BuyingTaps(frame) : std::set<int>();
     };
 }
 
@@ -86,10 +95,10 @@ int main(int argc, char** argv) {
         }
     }
     const bool campaign = player != "computer";
-    if (limit <= 0 || (campaign && player != "passive" && player != "plan") || difficulty < 0 ||
-        difficulty > 2) {
+    if (limit <= 0 || (campaign && player != "passive" && player != "foot" && player != "plan") ||
+        difficulty < 0 || difficulty > 2) {
         std::fprintf(stderr,
-                     "usage: campaign_matches [--seed N] [--player computer|passive|plan] "
+                     "usage: campaign_matches [--seed N] [--player computer|passive|foot|plan] "
                      "[--difficulty 0|1|2] [limit minutes] [level ...]\n");
         return 2;
     }

@@ -29,6 +29,7 @@ TILE = 512
 SPACING = 32
 HILL_TILES = 4
 FACTORY_HALF_HEIGHT = 60
+TURRET_HALF_HEIGHT = 20
 FLAT_REACH = 128
 # An airship with a unit on its magnet needs 150 pixels of room under the
 # ceiling; the heights of the table run up to 340 and are pressed into
@@ -81,6 +82,16 @@ OPENING_TIME_STEP = 0.91
 OPENING_TIME_SCALE = {2: 0.38, 3: 0.47, 4: 0.41, 5: 0.35, 6: 0.75, 8: 0.65, 9: 0.65, 11: 0.85,
                       12: 0.7,
                       16: 0.3}
+# The opponent's turrets that a level places, by level: type and x. Each
+# stands on the ground and is manned by an engineer of the opponent when the
+# level starts. On Level1 and Level2 artillery turrets stand before the enemy
+# factory: their shells stop soldiers who walk there (a player who only buys
+# no longer wins), while their guns, which look along a band at their own
+# height, leave an airship that carries soldiers over them alone (measured
+# with bench/play's campaign_matches; see docs/campaign-balance.md).
+TURRETS = {1: [("Static_ArtilleryTurret", 1780), ("Static_ArtilleryTurret", 1860),
+               ("Static_ArtilleryTurret", 1940)],
+           2: [("Static_ArtilleryTurret", 2340), ("Static_ArtilleryTurret", 2420)]}
 
 # number, name, landscape, music, tiles, (good x, ground), (bad x, ground),
 # key points, intent.
@@ -88,11 +99,12 @@ LEVELS = [
     (1, "Cogwheel Meadows", "Meadow", "meadow", 5, (480, 110), (2080, 110),
      [(0, 150), (700, 110), (1000, 150), (1300, 120), (1600, 140), (1850, 110), (2300, 110), (2560, 160)],
      "Teaches flying and the magnet on gentle, open ground: infantry, engineers\n"
-     "and tanks on either side, a slow opponent that only goes for the factory."),
+     "and tanks on either side, a slow opponent that only goes for the factory;\n"
+     "three artillery turrets before it shell soldiers who walk."),
     (2, "Tinker's Vale", "Meadow", "meadow", 6, (448, 180), (2560, 180),
      [(0, 230), (700, 180), (950, 120), (1300, 50), (1700, 60), (2100, 130), (2350, 180), (3072, 240)],
-     "Teaches carrying units over a wide valley, where the opponent starts to\n"
-     "hunt infantry."),
+     "Teaches carrying units over a wide valley and two artillery turrets,\n"
+     "where the opponent starts to hunt infantry."),
     (3, "Copperleaf Ridge", "Autumn", "harvest", 6, (416, 100), (2624, 120),
      [(0, 140), (700, 100), (1100, 290), (1300, 260), (1560, 150), (1800, 170), (2050, 270), (2350, 130),
       (3072, 160)],
@@ -239,11 +251,23 @@ def block(kind, key, values):
     return "list %s %s\n{\n%s}\n" % (kind, key, body)
 
 
-def factory(team, x, ground):
-    matrix = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, ground + FACTORY_HALF_HEIGHT, 0, 1]
-    return ("\t{\n\t\tstring teamName:\t\"%s\"\n\t\tstring type:\t\"Static_Factory\"\n"
+def placed(team, kind, x, y):
+    matrix = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1]
+    return ("\t{\n\t\tstring teamName:\t\"%s\"\n\t\tstring type:\t\"%s\"\n"
             "\t\tint priority:\t0\n\t\tlist float matrix\n\t\t{\n%s\t\t}\n\t}\n"
-            % (team, "".join("\t\t\t%s\n" % v for v in matrix)))
+            % (team, kind, "".join("\t\t\t%s\n" % v for v in matrix)))
+
+
+def factory(team, x, ground):
+    return placed(team, "Static_Factory", x, ground + FACTORY_HALF_HEIGHT)
+
+
+def turret(kind, x, heights):
+    """An opponent's turret standing on the ground at x."""
+    i = x // SPACING
+    t = (x - i * SPACING) / SPACING
+    ground = heights[i] + (heights[i + 1] - heights[i]) * t
+    return placed("team_bad", kind, x, int(round(ground)) + TURRET_HALF_HEIGHT)
 
 
 def level_text(entry):
@@ -269,7 +293,9 @@ def level_text(entry):
     out += "float midgroundScrollRatio:\t0.3\n"
     out += "int nodeSpacing:\t%d\n" % SPACING
     out += block("int", "nodeHeights", heights)
-    out += "list struct placedObjects\n{\n%s%s}\n" % (factory("team_good", *good), factory("team_bad", *bad))
+    out += "list struct placedObjects\n{\n%s%s%s}\n" % (
+        factory("team_good", *good), factory("team_bad", *bad),
+        "".join(turret(kind, x, heights) for kind, x in TURRETS.get(number, [])))
     for key, products in (("goodPurchaseMenu", good_menu), ("badPurchaseMenu", bad_menu)):
         out += "struct %s\n{\n%s}\n" % (key, "".join("\tint %s:\t%d\n" % (u, products[u]) for u in UNITS))
     out += "bool enemyAirship:\ttrue\n"

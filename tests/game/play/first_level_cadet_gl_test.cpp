@@ -1,34 +1,22 @@
-// The first battle at Cadet as a newcomer meets it: the hints come up one
-// after another and are closed with Enter. A player who does nothing else
-// still holds the level after five minutes; a player with the simplest plan
-// (buy infantry and engineers, carry an engineer into the enemy's factory)
-// wins it.
-#include <cstdlib>
-#include <functional>
-
-#include "engine/core/key_codes.h"
-#include "game/play/tutorial_dialog.h"
-#include "tests/game/play/engineer_raid_plan.h"
-#include "tests/game/play/play_fixture.h"
+// The first battle at Cadet as a newcomer meets it. A player who only closes
+// the hints still holds the level after five minutes; a player who buys and
+// carries his soldiers over with the magnet wins it well within five minutes,
+// and a player who buys the same and leaves them on foot has not won by then.
+#include "tests/game/play/buying_taps.h"
+#include "tests/game/play/cadet_campaign_fixture.h"
+#include "tests/game/play/soldier_raid_plan.h"
 
 namespace {
 
 const int HELD_MINUTES = 5;
-const int PLAN_LIMIT_MINUTES = 7;
+const int FIRST_LEVEL_CARRYING_MINUTES = 2;
 
-class FirstLevelCadetTest : public PlayFixture {
+class FirstLevelCadetTest : public CadetCampaignFixture {
 protected:
-    FirstLevelCadetTest() { campaignHintsSeen = false; }
-
     void SetUp() override {
-        PlayFixture::SetUp();
-        std::srand(46);
-        orvel::GlobalProperties().SetInt(PropertyKey("difficulty"), CADET);
-        SetLevel(0);
-        StartLevel();
+        CadetCampaignFixture::SetUp();
+        StartCadetLevel(0, 46);
     }
-
-    EngineerRaidPlan plan;
 };
 
 TEST_F(FirstLevelCadetTest, APlayerWhoOnlyClosesHintsStillHoldsAfterFiveMinutes) {
@@ -38,14 +26,20 @@ TEST_F(FirstLevelCadetTest, APlayerWhoOnlyClosesHintsStillHoldsAfterFiveMinutes)
     EXPECT_TRUE(game->GetGoodFactoryBody()) << "side 1's factory still stands";
 }
 
-TEST_F(FirstLevelCadetTest, BuyingAndCarryingAnEngineerInWins) {
-    const int frames = Play(PLAN_LIMIT_MINUTES * FRAMES_PER_MINUTE, [this](int frame) {
-        ScriptedFrame input;
-        input.keys = plan.Keys(*game, frame);
-        return input;
-    });
+TEST_F(FirstLevelCadetTest, CarryingSoldiersInWinsWithinTwoMinutes) {
+    SoldierRaidPlan plan;
+    const int frames = Play(FIRST_LEVEL_CARRYING_MINUTES * FRAMES_PER_MINUTE,
+                            [&plan, this](int frame) { return plan.Keys(*game, frame); });
     RecordProperty("framesPlayed", frames);
     EXPECT_EQ(Fired(), "Win") << "after " << frames / 60 << " s";
+}
+
+// The same buying without the airship: the soldiers walk, slower than the
+// carrier flies.
+TEST_F(FirstLevelCadetTest, SoldiersOnFootHaveNotWonWhenTheCarrierHas) {
+    const int frames = Play(FIRST_LEVEL_CARRYING_MINUTES * FRAMES_PER_MINUTE, BuyingTaps);
+    RecordProperty("framesPlayed", frames);
+    EXPECT_EQ(Fired(), "") << "the level ended after " << frames / 60 << " s";
 }
 
 }  // namespace

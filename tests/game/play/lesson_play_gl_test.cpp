@@ -13,9 +13,9 @@
 #include "game/units/components/magnet_component.h"
 #include "game/units/components/unit_physics.h"
 #include "physics_sdk/phys.h"
-#include "tests/game/play/engineer_raid_plan.h"
 #include "tests/game/play/field_pixels.h"
 #include "tests/game/play/play_fixture.h"
+#include "tests/game/play/soldier_raid_plan.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ protected:
                                  std::fabs(PixelsOf(*unit).x - PixelsOf(Airship()).x) < 8.0f) {
                                  return MagnetTap();
                              }
-                             return EngineerRaidPlan::SteerTo(*game, x, y);
+                             return SoldierRaidPlan::SteerTo(*game, x, y);
                          });
     }
 
@@ -207,7 +207,7 @@ protected:
                 return std::fabs(at.x - x) < 12.0f && std::fabs(at.y - y) < 30.0f &&
                        std::fabs(v.x) < 20.0f;
             },
-            60 * 60, [&] { return EngineerRaidPlan::SteerTo(*game, x, y); });
+            60 * 60, [&] { return SoldierRaidPlan::SteerTo(*game, x, y); });
         PlayUntil([&] { return !game->IsMagnetOn(); }, 10, [&] { return MagnetTap(); });
         return there && Held().empty();
     }
@@ -223,7 +223,7 @@ protected:
 
     // Keeps the airship at (x, y) until `done`.
     bool HoverUntil(float x, float y, const std::function<bool()>& done, int frames) {
-        return PlayUntil(done, frames, [&] { return EngineerRaidPlan::SteerTo(*game, x, y); });
+        return PlayUntil(done, frames, [&] { return SoldierRaidPlan::SteerTo(*game, x, y); });
     }
 
     // The steps shown, in the order shown, as one text for the messages.

@@ -13,9 +13,9 @@
 
 #include "engine/core/key_codes.h"
 #include "game/play/tutorial_dialog.h"
-#include "tests/game/play/engineer_raid_plan.h"
 #include "tests/game/play/field_pixels.h"
 #include "tests/game/play/play_fixture.h"
+#include "tests/game/play/soldier_raid_plan.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ protected:
         return walkers;
     }
 
-    std::set<int> Steer(float x, float y) const { return EngineerRaidPlan::SteerTo(*game, x, y); }
+    std::set<int> Steer(float x, float y) const { return SoldierRaidPlan::SteerTo(*game, x, y); }
 
     // The airship hovering over our factory with the buy key `slot` tapped
     // every three seconds.
@@ -148,7 +148,7 @@ protected:
     }
 
     std::map<std::string, int> markedAt;
-    EngineerRaidPlan raid;
+    SoldierRaidPlan raid;
 };
 
 class LessonBuyerTest : public LessonsOnFootTest, public ::testing::WithParamInterface<int> {};

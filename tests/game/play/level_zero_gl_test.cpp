@@ -167,7 +167,7 @@ TEST_F(LevelZeroTest, FirstFrameAppliesTheDifficulty) {
         float depositScale;
     };
     // The level's "purchaseTimePerUnit".
-    const float time = 90.0f;
+    const float time = 135.0f;
     const Case cases[] = {
         {0, 90, 30, time * 0.7f, time * 1.3f, 0.6f},
         {1, 72, 60, time, time, 1.0f},

@@ -68,18 +68,17 @@ TEST_F(PurchasingTest, TheFactoriesOfferTheLevelsMenusWithAThirdAndAHalfOfTheirP
     EXPECT_EQ(game->GetGoodFactory()->GetHeldBody(0)->GetTeam(), TEAM_GOOD);
     EXPECT_EQ(game->GetBadFactory()->GetHeldBody(0)->GetTeam(), TEAM_BAD);
     // Level0's purse holds 150 dollars at most; the first frame's deposits
-    // have not come in yet. Side 2's computer bought of the first group, a
-    // tank, a flak truck and an infantry, what its 75 dollars cover in the
-    // first frame: the tank and the flak truck.
+    // have not come in yet. Side 2's computer bought of the first group, two
+    // tanks, what its 75 dollars cover in the first frame: one tank.
     EXPECT_EQ(Factory().GetDollars(), 50);
-    EXPECT_EQ(game->GetBadFactory()->GetDollars(), 75 - COSTS[2] - COSTS[3]);
+    EXPECT_EQ(game->GetBadFactory()->GetDollars(), 75 - COSTS[2]);
     // The purse's starting money is handed to its display as bags to drop.
     EXPECT_EQ(game->GetMoneyBags().GetFallingCount(), 50u);
     // Side 2's groups cost what their units cost.
     const PurchaseGroups& groups = game->GetPurchaseGroups(TEAM_BAD);
     ASSERT_FALSE(groups.groups.empty());
-    EXPECT_EQ(groups.groups[0], (std::vector<int>{2, 3, 0}));
-    EXPECT_EQ(groups.costs[0], COSTS[2] + COSTS[3] + COSTS[0]);
+    EXPECT_EQ(groups.groups[0], (std::vector<int>{2, 2}));
+    EXPECT_EQ(groups.costs[0], 2 * COSTS[2]);
 }
 
 // Every way side 1 buys on a campaign level: the purchase bar, the keypad
@@ -210,17 +209,16 @@ TEST_F(PurchasingTest, ABoughtBackAirshipFliesAgain) {
 // Side 2's computer buys the level's groups on its timer.
 TEST_F(PurchasingTest, TheComputerBuysGroupsForSideTwo) {
     FactoryComponent& bad = *game->GetBadFactory();
-    // The first group (a tank, a flak truck and an infantry) went in the
-    // first frame, as far as the money went (the tank and the flak truck):
-    // the timer starts run out, and each unit of the group adds its time,
-    // bought or not.
-    EXPECT_EQ(bad.GetQueue().size(), 2u);
+    // The first group (two tanks) went in the first frame, as far as the
+    // money went (one tank): the timer starts run out, and each unit of the
+    // group adds its time, bought or not.
+    EXPECT_EQ(bad.GetQueue().size(), 1u);
     const float time = game->GetPurchaseTimePerUnit(TEAM_BAD);
-    EXPECT_FLOAT_EQ(game->GetComputerBuyer(TEAM_BAD).GetTimer(), 3.0f * time - FRAME_TIME);
+    EXPECT_FLOAT_EQ(game->GetComputerBuyer(TEAM_BAD).GetTimer(), 2.0f * time - FRAME_TIME);
     const int boughtBefore = Got("Infantry", TEAM_BAD) + Got("Engineer", TEAM_BAD) +
                              Got("Tank", TEAM_BAD) + Got("FlakTruck", TEAM_BAD);
     // Past that time, with the purse kept full, the next group goes too.
-    for (int frame = 0; frame < int(3.0f * time / FRAME_TIME) + 600; frame += 60) {
+    for (int frame = 0; frame < int(2.0f * time / FRAME_TIME) + 600; frame += 60) {
         bad.SetDollars(bad.GetMaxDollars());
         Run(60);
     }

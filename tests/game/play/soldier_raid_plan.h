@@ -8,25 +8,25 @@
 
 #include "engine/core/key_codes.h"
 #include "game/play/mechanica_state.h"
+#include "game/play/play_field.h"
 #include "game/units/components/magnet_component.h"
 #include "physics_sdk/phys.h"
+#include "tests/game/play/buying_taps.h"
 
-// The simplest plan that takes a factory, played with the keys of side 1: a
-// tap on 2 (engineer) and on 1 (infantry) every three seconds; the airship
-// fetches the nearest engineer of its own with the magnet (Ctrl switches it)
-// and carries it over the enemy's factory, where it lets go. It neither
-// defends nor fights. Played by FirstLevelCadetTest and measured on every
-// level by bench/play's campaign_matches.
-class EngineerRaidPlan {
+// The simplest plan that takes a factory, played with the keys of side 1: the
+// buying of BuyingTaps (an engineer and an infantry every three seconds); the
+// airship fetches the nearest of its soldiers (an engineer or an infantry,
+// either takes a factory) with the magnet (Ctrl switches it) and carries him
+// over the enemy's factory, where it lets go. It neither defends nor fights.
+// Played by the campaign's play tests and measured on every level by
+// bench/play's campaign_matches.
+class SoldierRaidPlan {
 public:
     // The keys held down in this frame (`frame` counts the frames played).
     std::set<int> Keys(const MechanicaState& game, long frame) {
         std::set<int> keys = Raid(game);
-        if (frame % 180 == 0) {
-            keys.insert(orvel::KEY_SLOT_NUMBER_ROW_1 + 1);
-        } else if (frame % 180 == 90) {
-            keys.insert(orvel::KEY_SLOT_NUMBER_ROW_1);
-        }
+        const std::set<int> buying = BuyingTaps(frame);
+        keys.insert(buying.begin(), buying.end());
         return keys;
     }
 
@@ -36,7 +36,7 @@ public:
         const ComponentBodyPtr& airship = game.GetGoodAirship();
         if (airship && airship->IsAlive() && game.GetGoodFactoryBody() &&
             game.GetBadFactoryBody()) {
-            return HoldsEngineer(game) ? Carry(game) : Fetch(game);
+            return HoldsSoldier(game) ? Carry(game) : Fetch(game);
         }
         return {};
     }
@@ -60,6 +60,10 @@ public:
     }
 
 private:
+    // The highest the airship flies with its load: scraping the ceiling hurts
+    // it, and an engineer on the magnet spends his repairs on it until he dies.
+    static constexpr float CRUISE_CEILING = float(CEILING_HEIGHT) - 35.0f;
+
     static orvel::Vector4 PixelsOf(const orvel::Body& body) {
         const orvel::Vector4 p = body.GetPosition();
         return orvel::Vector4(p.x * WORLD_SCALE, p.y * WORLD_SCALE, 0.0f);
@@ -85,19 +89,23 @@ private:
         return std::find(held.begin(), held.end(), unit) != held.end();
     }
 
-    static bool HoldsEngineer(const MechanicaState& game) {
+    static bool IsSoldier(const ComponentBody& unit) {
+        return unit.GetObjectName() == PropertyKey("Engineer") ||
+               unit.GetObjectName() == PropertyKey("Infantry");
+    }
+
+    static bool HoldsSoldier(const MechanicaState& game) {
         for (const ComponentBody* held : Magnet(game).GetHeldBodies()) {
-            if (held->GetObjectName() == PropertyKey("Engineer")) {
+            if (IsSoldier(*held)) {
                 return true;
             }
         }
         return false;
     }
 
-    // Side 1's engineer closest to `from` that stands on the ground (not
-    // held), or null.
-    static ComponentBody* NearestFreeEngineer(const MechanicaState& game,
-                                              const orvel::Vector4& from) {
+    // Side 1's soldier closest to `from` that is not held, or null.
+    static ComponentBody* NearestFreeSoldier(const MechanicaState& game,
+                                             const orvel::Vector4& from) {
         std::vector<std::shared_ptr<orvel::Body>> bodies;
         game.GetWorld().CopyBodyList(bodies);
         ComponentBody* nearest = nullptr;
@@ -105,7 +113,7 @@ private:
         for (const auto& body : bodies) {
             auto* unit = dynamic_cast<ComponentBody*>(body.get());
             if (unit == nullptr || !unit->IsAlive() || unit->GetTeam() != TEAM_GOOD ||
-                unit->GetObjectName() != PropertyKey("Engineer") || Held(game, unit)) {
+                !IsSoldier(*unit) || Held(game, unit)) {
                 continue;
             }
             const float distance = std::fabs(PixelsOf(*unit).x - from.x);
@@ -120,16 +128,16 @@ private:
     std::set<int> Fetch(const MechanicaState& game) {
         const orvel::Vector4 at = PixelsOf(*game.GetGoodAirship());
         if (game.IsMagnetOn()) {
-            // Caught no engineer within a second: switch it off and try again.
+            // Caught nobody within a second: switch it off and try again.
             return ++magnetOnFrames > 60 ? MagnetTap() : std::set<int>();
         }
         magnetOnFrames = 0;
-        const ComponentBody* engineer = NearestFreeEngineer(game, at);
-        if (engineer == nullptr) {
+        const ComponentBody* soldier = NearestFreeSoldier(game, at);
+        if (soldier == nullptr) {
             const orvel::Vector4 home = PixelsOf(*game.GetGoodFactoryBody());
             return SteerTo(game, home.x + 150.0f, home.y + 120.0f);
         }
-        const orvel::Vector4 target = PixelsOf(*engineer);
+        const orvel::Vector4 target = PixelsOf(*soldier);
         if (std::fabs(target.x - at.x) < 10.0f && std::fabs(target.y + 50.0f - at.y) < 15.0f) {
             return MagnetTap();
         }
@@ -142,7 +150,7 @@ private:
         if (std::fabs(factory.x - at.x) < 15.0f && at.y > factory.y) {
             return MagnetTap();
         }
-        return SteerTo(game, factory.x, factory.y + 160.0f);
+        return SteerTo(game, factory.x, std::min(factory.y + 160.0f, CRUISE_CEILING));
     }
 
     // Ctrl down this frame after a frame without it, so that each tap is one
