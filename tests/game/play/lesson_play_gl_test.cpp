@@ -29,7 +29,8 @@ const std::vector<std::string> BUNKER_LESSON_STEPS = {"T3M0_EnemyBunker",    "T3
 
 // Where the airship cruises, in pixels: high enough that nothing it carries
 // hangs in a gun's sight on the ground.
-const float HIGH_CRUISE_Y = 340.0f;
+const float HINT_PLAYER_CRUISE_Y = 340.0f;
+// The airship's middle this far above a unit it comes down over to lift it.
 // Where the player waits to lift a unit that walks out of the factory: the
 // airship's middle this far east of the factory's and above it, in pixels
 // (the airship clear of the roof, its gondola some 50 pixels above the
@@ -43,6 +44,9 @@ const float HOLLOW_BEFORE_TURRET = 130.0f;
 // How high over the enemy factory's middle the airship carries an engineer
 // to let him fall onto its roof, in pixels.
 const float OVER_THE_FACTORY = 150.0f;
+// Where the player waits for the enemy tank: this far west of our bunker in
+// the valley, in pixels, out of reach of a tank's gun on the ridge beyond.
+const float WEST_OF_THE_BUNKER = 150.0f;
 // Where the player sets a soldier down before a tank stuck at a bunker: this
 // far west of the tank, in pixels, the bunker between them.
 const float TANK_STUCK_BEFORE_SOLDIER = 200.0f;
@@ -271,25 +275,25 @@ TEST_F(LessonPlayTest, ArtilleryLessonPlayedByItsHintsIsWon) {
     StartLesson(2);
     const float home = Home();
     ASSERT_TRUE(HoverUntil(
-        home, HIGH_CRUISE_Y, [&] { return Shown("T2M0_GroundTurretInf"); }, 10 * 60));
+        home, HINT_PLAYER_CRUISE_Y, [&] { return Shown("T2M0_GroundTurretInf"); }, 10 * 60));
     const float turretX = PixelsOf(*Find(TEAM_BAD, "Static_ArtilleryTurret")).x;
     Buy(0);
     ASSERT_TRUE(HoverUntil(
-        home, HIGH_CRUISE_Y, [&] { return Shown("T2M2_InfantryShot"); }, 60 * 60))
+        home, HINT_PLAYER_CRUISE_Y, [&] { return Shown("T2M2_InfantryShot"); }, 60 * 60))
         << Order();
 
     ASSERT_TRUE(BuyAndLift("Infantry", 0)) << Order();
-    ASSERT_TRUE(CarryAndDrop(turretX - HOLLOW_BEFORE_TURRET, HIGH_CRUISE_Y)) << Order();
+    ASSERT_TRUE(CarryAndDrop(turretX - HOLLOW_BEFORE_TURRET, HINT_PLAYER_CRUISE_Y)) << Order();
     ASSERT_TRUE(HoverUntil(
-        turretX - HOLLOW_BEFORE_TURRET, HIGH_CRUISE_Y, [&] { return Shown("T2M7_TurretDead"); },
-        60 * 60))
+        turretX - HOLLOW_BEFORE_TURRET, HINT_PLAYER_CRUISE_Y,
+        [&] { return Shown("T2M7_TurretDead"); }, 60 * 60))
         << Order();
     if (!Shown("T2M8_GotTurret")) {
         ASSERT_TRUE(BuyAndLift("Engineer", 1)) << Order();
-        ASSERT_TRUE(CarryAndDrop(turretX, HIGH_CRUISE_Y)) << Order();
+        ASSERT_TRUE(CarryAndDrop(turretX, HINT_PLAYER_CRUISE_Y)) << Order();
     }
     ASSERT_TRUE(HoverUntil(
-        turretX, HIGH_CRUISE_Y, [&] { return Shown("T2M8_GotTurret"); }, 30 * 60))
+        turretX, HINT_PLAYER_CRUISE_Y, [&] { return Shown("T2M8_GotTurret"); }, 30 * 60))
         << Order();
 
     TakeEnemyFactory();
@@ -297,34 +301,42 @@ TEST_F(LessonPlayTest, ArtilleryLessonPlayedByItsHintsIsWon) {
     EXPECT_EQ(order, ARTILLERY_LESSON_STEPS) << Order();
 }
 
-// The player reads the three bunkers' hints, claims the empty bunker with
-// an engineer as the hint says and waits there for the enemy tank. Stuck at
-// the bunker, the tank is finished off by a soldier carried over and set
-// down before the bunker, and the enemy starts buying.
-TEST_F(LessonPlayTest, BunkerLessonPlayedByItsHintsShowsEveryStep) {
+// The player reads the three bunkers' hints: a soldier bought at home walks
+// into the empty bunker near the factory and claims it, and the airship
+// waits over our bunker in the valley for the enemy tank. Stuck at that
+// bunker, the tank is finished off by a soldier carried over and set down
+// before it; the road is clear, and an engineer carried over to the enemy
+// factory takes it.
+TEST_F(LessonPlayTest, BunkerLessonPlayedByItsHintsIsWon) {
     steps = &BUNKER_LESSON_STEPS;
     StartLesson(3);
     ASSERT_TRUE(HoverUntil(
-        Home(), HIGH_CRUISE_Y,
+        Home(), HINT_PLAYER_CRUISE_Y,
         [&] { return Shown("T3M2_FriendlyBunker") && !Dialog().IsShowing(); }, 30 * 60));
-    const float bunkerX = PixelsOf(*Find(0, "Static_Bunker")).x;
-    ASSERT_TRUE(BuyAndLift("Engineer", 1)) << Order();
-    ASSERT_TRUE(CarryAndDrop(bunkerX - 50.0f, HIGH_CRUISE_Y)) << Order();
+    const float valleyBunkerX = PixelsOf(*Find(TEAM_GOOD, "Static_Bunker")).x;
+    Buy(0);
     ASSERT_TRUE(HoverUntil(
-        bunkerX, HIGH_CRUISE_Y, [&] { return Shown("T3M4_TankAtBunker"); }, 2 * FRAMES_PER_MINUTE))
+        Home(), HINT_PLAYER_CRUISE_Y, [&] { return Find(0, "Static_Bunker") == nullptr; }, 30 * 60))
+        << "the soldier claims the empty bunker";
+    ASSERT_TRUE(HoverUntil(
+        valleyBunkerX - WEST_OF_THE_BUNKER, HINT_PLAYER_CRUISE_Y,
+        [&] { return Shown("T3M4_TankAtBunker"); }, 2 * FRAMES_PER_MINUTE))
         << Order();
 
     ASSERT_TRUE(BuyAndLift("Infantry", 0)) << Order();
     const ComponentBody* tank = Find(TEAM_BAD, "Tank");
     ASSERT_NE(tank, nullptr);
     const float dropX = PixelsOf(*tank).x - TANK_STUCK_BEFORE_SOLDIER;
-    ASSERT_TRUE(CarryAndDrop(dropX, HIGH_CRUISE_Y)) << Order();
+    ASSERT_TRUE(CarryAndDrop(dropX, HINT_PLAYER_CRUISE_Y)) << Order();
     ASSERT_TRUE(HoverUntil(
-        dropX, HIGH_CRUISE_Y, [&] { return Shown("T3M5_TankDies"); }, 2 * FRAMES_PER_MINUTE))
+        dropX, HINT_PLAYER_CRUISE_Y, [&] { return Shown("T3M5_TankDies"); }, 2 * FRAMES_PER_MINUTE))
         << Order();
     EXPECT_EQ(order, BUNKER_LESSON_STEPS) << Order();
     PlayUntil([&] { return game->IsEnemyBuying(); }, 5 * 60, [] { return std::set<int>(); });
     EXPECT_TRUE(game->IsEnemyBuying());
+
+    TakeEnemyFactory();
+    EXPECT_EQ(Fired(), "TutorialWin") << Order();
 }
 
 }  // namespace

@@ -533,11 +533,12 @@ TEST_F(TutorialScriptTest, LevelThreeShowsTheBunkersOfEachSideThenATankBeatenByO
     EXPECT_FALSE(orvel::GlobalProperties().Contains(PropertyKey("BadVehicleStopped")));
     Dismiss();
 
-    // Our bunker stands empty: a soldier bought at home marches into it,
-    // and its rifles wear the halted tank down until it dies where it
-    // stands, with the airship still behind it. Only then does the enemy
-    // start buying.
-    Buy(0);
+    // A soldier set down on our side of the bunker wears the halted tank
+    // down with his rifle until it dies where it stands, with the airship
+    // still behind it. Only then does the enemy start buying.
+    const orvel::Body* haltedTank = FindBody(-1, "Tank");
+    ASSERT_NE(haltedTank, nullptr);
+    Place("Infantry", 1, haltedTank->GetMatrix().m[12] * SCALE - 200.0f);
     ASSERT_TRUE(ShowsStep("T3M5_TankDies", 60 * 60, behindTank));
     EXPECT_TRUE(Dialog().IsArrowShown());
     EXPECT_NE(FindUnit(-1, "Tank", "dyingonground"), nullptr);
