@@ -13,6 +13,7 @@
 
 #include "engine/core/key_codes.h"
 #include "game/play/tutorial_dialog.h"
+#include "tests/game/play/buying_taps.h"
 #include "tests/game/play/field_pixels.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/game/play/soldier_raid_plan.h"
@@ -162,11 +163,7 @@ TEST_P(LessonBuyerTest, APlayerWhoOnlyBuysDoesNotWin) {
     StartLesson(GetParam());
     const int frames = Play(LESSON_MINUTES * FRAMES_PER_MINUTE, [](int frame) {
         ScriptedFrame input;
-        if (frame % BUY_EVERY == 0) {
-            input.keys.insert(orvel::KEY_SLOT_NUMBER_ROW_1 + 1);
-        } else if (frame % BUY_EVERY == BUY_EVERY / 2) {
-            input.keys.insert(orvel::KEY_SLOT_NUMBER_ROW_1);
-        }
+        input.keys = BuyingTaps(frame);
         return input;
     });
     EXPECT_EQ(Fired(), "") << "the lesson ended after " << frames / 60 << " s";
