@@ -84,14 +84,48 @@ OPENING_TIME_SCALE = {2: 0.38, 3: 0.47, 4: 0.41, 5: 0.35, 6: 0.75, 8: 0.65, 9: 0
                       16: 0.3}
 # The opponent's turrets that a level places, by level: type and x. Each
 # stands on the ground and is manned by an engineer of the opponent when the
-# level starts. On Level1 and Level2 artillery turrets stand before the enemy
-# factory: their shells stop soldiers who walk there (a player who only buys
-# no longer wins), while their guns, which look along a band at their own
-# height, leave an airship that carries soldiers over them alone (measured
-# with bench/play's campaign_matches; see docs/campaign-balance.md).
+# level starts. From Level1 on artillery turrets stand on the opponent's half:
+# before the enemy factory, on Level3 and Level14 also at the foot of a hill
+# further out, on Level13 also in the gorge before it. On Level7 and Level10
+# they stand only on low ground well before the high enemy plateau: turrets
+# on it kept an airship that carries a soldier up there from taking the
+# factory. Their shells stop soldiers who walk there (a player who only buys
+# does not win), while their guns, which look along a band at their own
+# height, leave an airship that carries soldiers over them alone and reach
+# nothing of the player's at home. None stands near where the opponent's
+# airship starts (x 1560): with turrets at x 1600 the player lost within 15
+# seconds. Level15 has none: its crags stop soldiers on foot already
+# (measured with bench/play's campaign_matches; see docs/campaign-balance.md).
 TURRETS = {1: [("Static_ArtilleryTurret", 1780), ("Static_ArtilleryTurret", 1860),
                ("Static_ArtilleryTurret", 1940)],
-           2: [("Static_ArtilleryTurret", 2340), ("Static_ArtilleryTurret", 2420)]}
+           2: [("Static_ArtilleryTurret", 2340), ("Static_ArtilleryTurret", 2420)],
+           3: [("Static_ArtilleryTurret", 1728), ("Static_ArtilleryTurret", 1792),
+               ("Static_ArtilleryTurret", 2324), ("Static_ArtilleryTurret", 2404),
+               ("Static_ArtilleryTurret", 2484)],
+           4: [("Static_ArtilleryTurret", 2196), ("Static_ArtilleryTurret", 2276),
+               ("Static_ArtilleryTurret", 2356)],
+           5: [("Static_ArtilleryTurret", 2772), ("Static_ArtilleryTurret", 2852),
+               ("Static_ArtilleryTurret", 2932)],
+           6: [("Static_ArtilleryTurret", 2900), ("Static_ArtilleryTurret", 2980),
+               ("Static_ArtilleryTurret", 3060)],
+           7: [("Static_ArtilleryTurret", 1728), ("Static_ArtilleryTurret", 1792)],
+           8: [("Static_ArtilleryTurret", 2836), ("Static_ArtilleryTurret", 2916),
+               ("Static_ArtilleryTurret", 2996)],
+           9: [("Static_ArtilleryTurret", 2892), ("Static_ArtilleryTurret", 2972),
+               ("Static_ArtilleryTurret", 3052)],
+           10: [("Static_ArtilleryTurret", 1760), ("Static_ArtilleryTurret", 1824)],
+           11: [("Static_ArtilleryTurret", 2260), ("Static_ArtilleryTurret", 2340),
+                ("Static_ArtilleryTurret", 2420)],
+           12: [("Static_ArtilleryTurret", 2772), ("Static_ArtilleryTurret", 2852),
+                ("Static_ArtilleryTurret", 2932)],
+           13: [("Static_ArtilleryTurret", 2600), ("Static_ArtilleryTurret", 2680),
+                ("Static_ArtilleryTurret", 2836), ("Static_ArtilleryTurret", 2916),
+                ("Static_ArtilleryTurret", 2996)],
+           14: [("Static_ArtilleryTurret", 2176), ("Static_ArtilleryTurret", 2240),
+                ("Static_ArtilleryTurret", 2836), ("Static_ArtilleryTurret", 2916),
+                ("Static_ArtilleryTurret", 2996)],
+           16: [("Static_ArtilleryTurret", 2892), ("Static_ArtilleryTurret", 2972),
+                ("Static_ArtilleryTurret", 3052)]}
 
 # number, name, landscape, music, tiles, (good x, ground), (bad x, ground),
 # key points, intent.
