@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Fails when a tracked C or C++ file differs from what clang-format makes of
-# it with the project's .clang-format, and prints each place that differs.
+# Fails when a C or C++ file of the source tree differs from what
+# clang-format makes of it with the project's .clang-format, and prints each
+# place that differs. The files are found by walking the tree, not by asking
+# git, so that a copy of the tree without git or .git is checked the same.
 # Other versions of clang-format lay some code out differently, so the check
 # runs the one of Debian 12 (version 14, package clang-format) and refuses
 # any other. `clang-format -i <file>` mends a file.
@@ -19,9 +21,15 @@ case "$version" in
     *) echo "check-format: needs clang-format 14, found: $version" >&2; exit 2 ;;
 esac
 
-mapfile -d '' files < <(git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.cxx' '*.h' '*.hh' '*.hpp' '*.hxx')
+# Build trees hold files that CMake and the tools made: the ignored build
+# folders at the top, and any folder with a CMakeCache.txt wherever a
+# developer put it.
+mapfile -d '' files < <(find . \( -name .git -o -path ./build -o -path './build-*' \
+    -o \( -type d -exec test -e '{}/CMakeCache.txt' \; \) \) -prune -o -type f \
+    \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.cxx' -o -name '*.h' \
+    -o -name '*.hh' -o -name '*.hpp' -o -name '*.hxx' \) -print0 | sort -z)
 if [ ${#files[@]} -eq 0 ]; then
-    echo "check-format: no tracked C or C++ files under $root" >&2
+    echo "check-format: no C or C++ files under $root" >&2
     exit 2
 fi
 
