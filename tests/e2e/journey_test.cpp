@@ -780,14 +780,26 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
     const Screenshot setup = WaitForScreen(desktop, run, window, "s2_setup", showsSetup(true));
     ASSERT_FALSE(setup.Empty());
 
-    // The list's fifth line is the second level; its preview fades in.
-    ASSERT_TRUE(ClickUntil(desktop, window, 100, 162 + 4 * 21 + 10,
-                           [](const Screenshot& before, const Screenshot& after) {
-                               return ChangedShare(before, after) > 0.02;
-                           }));
-    const Screenshot chosen = WaitForScreen(
-        desktop, run, window, "s2_level_chosen",
-        [&](const Screenshot& s) { return showsSetup(true)(s) && ChangedShare(setup, s) > 0.02; });
+    // The list's fifth line is the second level; its preview fades in. A
+    // click that the game took a line or two off (it follows the pointer by
+    // its movements) chooses another line, perhaps a separator or a locked
+    // level, whose dark plate shows instead of a preview, and the list then
+    // centres that line. So the fifth line is clicked again until the
+    // screen, once still, shows an open level other than the first.
+    const ScreenCheck choseOpenLevel = [&](const Screenshot& s) {
+        return !s.Empty() && showsSetup(true)(s) && ChangedShare(setup, s) > 0.02 &&
+               !IsDark(s.At(400, 85));
+    };
+    Screenshot still;
+    for (int attempt = 0; attempt < 4 && !choseOpenLevel(still); ++attempt) {
+        ASSERT_TRUE(ClickUntil(desktop, window, 100, 162 + 4 * 21 + 10,
+                               [](const Screenshot& before, const Screenshot& after) {
+                                   return ChangedShare(before, after) > 0.02;
+                               }));
+        still = WaitUntilStill(desktop, window);
+    }
+    const Screenshot chosen =
+        WaitForScreen(desktop, run, window, "s2_level_chosen", choseOpenLevel);
     ASSERT_FALSE(chosen.Empty());
     ASSERT_TRUE(Click(desktop, window, 546, 363, 577, 355, chosen));  // side 1's tanks off
     ASSERT_TRUE(Click(desktop, window, 505, 281, 580, 275, chosen));  // cash flow: high

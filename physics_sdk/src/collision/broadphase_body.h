@@ -3,7 +3,7 @@
 
 #include "core/vector.h"
 
-class phBroadPhaseCell;
+struct phBroadPhaseCell;
 
 // What the grid needs of a body, and nothing more: its world box, the two facts
 // the pair rule asks about, a ray test, and the cell the grid keeps it in. The
