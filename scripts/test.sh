@@ -30,36 +30,18 @@ compile_support_in() {
     [ -n "$objects" ] || { echo "No object files listed in $support"; return 1; }
     make -C "$support" -j "$jobs" $objects
 }
+# The default configuration, as a player's `cmake -S . -B build` makes it,
+# and clang with the fuzz harnesses and the tests.
+compile_support_in build/default-config
+compile_support_in build/clang-fuzz-config -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DGEARHAVEN_FUZZ=ON
 
-# What the tests do not cover: the test support library in the default
-# configuration, as a player's `cmake -S . -B build` makes it, and in clang
-# with the fuzz harnesses and the tests; then the fuzz harnesses, built with
-# clang and run a few seconds each on their seed corpora. Stops at the first
-# failure.
-other_checks() {
-    compile_support_in build/default-config
-    compile_support_in build/clang-fuzz-config -DCMAKE_C_COMPILER=clang \
-        -DCMAKE_CXX_COMPILER=clang++ -DGEARHAVEN_FUZZ=ON
-    scripts/fuzz.sh
-}
-
-# Those checks run beside the tests, their output kept until the tests are
-# done: the end-to-end tests' programs pace their frames by watching the
-# clock and offer the cores to others meanwhile, time that the compilers
-# use. For the same reason ctest runs one test more than there are cores.
 # The tests' environment (sanitizer options, leak suppressions, the software
 # GL driver's settings, headless messages) is set on each test in CMake.
-others_log=build/other-checks.log
-other_checks > "$others_log" 2>&1 &
-others=$!
-trap 'kill "$others" 2> /dev/null || true' EXIT
-tests_status=0
+# One test more than there are cores: the end-to-end tests' programs pace
+# their frames by watching the clock and offer the core to others meanwhile.
 xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' \
-    ctest --test-dir "$build" --output-on-failure -j "$((jobs + 1))" || tests_status=$?
-others_status=0
-wait "$others" || others_status=$?
-cat "$others_log"
-if [ "$others_status" -ne 0 ]; then
-    echo "The other configurations or the fuzz harnesses failed (log above: $others_log)"
-fi
-[ "$tests_status" -eq 0 ] && [ "$others_status" -eq 0 ]
+    ctest --test-dir "$build" --output-on-failure -j "$((jobs + 1))"
+
+# The fuzz harnesses, a few seconds each on their seed corpora.
+scripts/fuzz.sh
