@@ -4,10 +4,9 @@
 // morph ends the build with that error.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
-
-#include <boost/filesystem.hpp>
 
 #include "engine/core/exception.h"
 #include "engine/ui/screen_file.h"
@@ -18,10 +17,13 @@ namespace {
 
 const char PICTURE[] = GEARHAVEN_SOURCE_DIR "/fuzz/corpus/bbq_image/tiny_rgba.bbq";
 
-// Puts the picture beside the screen file and returns the file's name.
+// Puts the picture beside the screen file and returns the file's name. The
+// standard library's copy, because Boost 1.74's fails with "Invalid
+// cross-device link" where the temporary folder is on another file system
+// than the source tree (a /tmp in memory, for one).
 std::string PlacePictureBeside(const std::string& screenFile) {
-    boost::filesystem::copy_file(PICTURE,
-                                 boost::filesystem::path(screenFile).parent_path() / "picture.bbq");
+    std::filesystem::copy_file(PICTURE,
+                               std::filesystem::path(screenFile).parent_path() / "picture.bbq");
     return screenFile;
 }
 
