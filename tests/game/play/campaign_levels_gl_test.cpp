@@ -60,6 +60,15 @@ struct PaintedRows {
     int highest = -1;
 };
 
+// The back buffer's pixels, read into one buffer kept for the whole process:
+// a test reads the screen a few hundred times, and a buffer made anew each
+// time took fresh pages from the sanitizer's allocator, zeroed, which cost
+// more than the reading itself.
+std::vector<uint8_t>& ScreenPixels() {
+    static std::vector<uint8_t> pixels(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
+    return pixels;
+}
+
 PaintedRows RowsPainted(const std::function<void()>& draw) {
     GLfloat previousClear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, previousClear);
@@ -71,7 +80,7 @@ PaintedRows RowsPainted(const std::function<void()>& draw) {
     draw();
     glFinish();
     glClearColor(previousClear[0], previousClear[1], previousClear[2], previousClear[3]);
-    std::vector<uint8_t> pixels(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
+    std::vector<uint8_t>& pixels = ScreenPixels();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
