@@ -101,14 +101,19 @@ struct Screenshot {
 };
 
 // A small X client: finds the program's window by its tag and asks it to
-// close the way a window manager's close button does.
+// close the way a window manager's close button does. The program makes and
+// ends windows whenever it likes, so a window listed or captured a moment ago
+// may be gone: X errors are ignored while the client lives, and the call
+// that met one answers as for a missing window (no window, an empty
+// picture), where Xlib's own handler would end the test process.
 class Desktop {
 public:
-    Desktop() : display(XOpenDisplay(nullptr)) {}
+    Desktop() : display(XOpenDisplay(nullptr)), previousHandler(XSetErrorHandler(IgnoreError)) {}
     ~Desktop() {
         if (display != nullptr) {
             XCloseDisplay(display);
         }
+        XSetErrorHandler(previousHandler);
     }
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -117,10 +122,8 @@ public:
 
     Window FindTaggedWindow() {
         const Atom property = XInternAtom(display, TAG_PROPERTY, False);
-        XErrorHandler previous = XSetErrorHandler(IgnoreError);
         const Window found = Find(DefaultRootWindow(display), property);
         XSync(display, False);
-        XSetErrorHandler(previous);
         return found;
     }
 
@@ -265,6 +268,7 @@ private:
     }
 
     Display* display;
+    XErrorHandler previousHandler;
 };
 
 // How a run is started: which program, and whether its messages open
