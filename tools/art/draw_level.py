@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the pictures of a level folder from its level.txt.
 
-    draw_level.py list <level.txt>
-        prints the level's own pictures (its ground tiles), one a line
+    draw_level.py list <level.txt> [<level.txt> ...]
+        prints each level's own pictures (its ground tiles), one a line, as
+        <level folder>/<picture>
     draw_level.py draw <level.txt> <out folder> <bbq_convert> [<mockup.png>]
         draws them into <out folder>, and optionally a mock-up of the play
         field at three scroll positions (the landscape drawn beside it)
@@ -743,8 +744,12 @@ def draw_mockup(level, out, mockup):
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "list":
-        print("\n".join(picture_names(read_level(argv[2]))))
+    if len(argv) >= 3 and argv[1] == "list":
+        # One run for every level: the build lists them all when it is set up.
+        for path in argv[2:]:
+            folder = os.path.basename(os.path.dirname(os.path.abspath(path)))
+            for name in picture_names(read_level(path)):
+                print("%s/%s" % (folder, name))
     elif len(argv) == 2 and argv[1] == "landscapes":
         print("\n".join(sorted(LANDSCAPES)))
     elif len(argv) == 2 and argv[1] == "landscape-pictures":
