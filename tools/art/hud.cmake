@@ -6,15 +6,9 @@
 # into <build>/art/hud/mockup.png, for looking at the display.
 set(hud_drawer ${CMAKE_CURRENT_SOURCE_DIR}/draw_hud.py)
 set(hud_root ${art_root}/hud)
-execute_process(COMMAND ${Python3_EXECUTABLE} ${hud_drawer} list
-    OUTPUT_VARIABLE hud_names OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE hud_listed)
-if(NOT hud_listed EQUAL 0)
-    message(FATAL_ERROR "draw_hud.py cannot list its pictures")
-endif()
+art_list(hud_names ${hud_drawer} list)
 # The picture list comes from the drawer, so a change to it configures again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${hud_drawer})
-string(REPLACE "\n" ";" hud_names "${hud_names}")
 set(hud_outputs)
 foreach(name ${hud_names})
     list(APPEND hud_outputs ${hud_root}/${name})
