@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/game/play/play_fixture.h"
+#include "tests/game/play/soldier_raid_plan.h"
 
 // A campaign level at Cadet as a newcomer meets it: the hints come up one
 // after another and are closed with Enter, and the game draws its chances
@@ -30,5 +31,12 @@ protected:
             input.keys = player(frame);
             return input;
         });
+    }
+
+    // Plays with a player who buys soldiers and carries them over with the
+    // magnet (SoldierRaidPlan); returns the frames played.
+    int PlayTheRaid(int frames) {
+        SoldierRaidPlan plan;
+        return Play(frames, [&plan, this](int frame) { return plan.Keys(*game, frame); });
     }
 };

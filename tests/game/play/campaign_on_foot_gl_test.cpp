@@ -4,7 +4,6 @@
 // A player who buys and carries them over with the magnet still wins.
 #include "tests/game/play/buying_taps.h"
 #include "tests/game/play/cadet_campaign_fixture.h"
-#include "tests/game/play/soldier_raid_plan.h"
 
 namespace {
 
@@ -27,9 +26,7 @@ TEST_P(CampaignOnFootTest, SoldiersOnFootDoNotWinWithinTenMinutes) {
 }
 
 TEST_P(CampaignOnFootTest, CarryingSoldiersInWinsWithinTwoMinutes) {
-    SoldierRaidPlan plan;
-    const int frames = Play(LATER_LEVEL_CARRYING_MINUTES * FRAMES_PER_MINUTE,
-                            [&plan, this](int frame) { return plan.Keys(*game, frame); });
+    const int frames = PlayTheRaid(LATER_LEVEL_CARRYING_MINUTES * FRAMES_PER_MINUTE);
     RecordProperty("framesPlayed", frames);
     EXPECT_EQ(Fired(), "Win") << "after " << frames / 60 << " s";
 }

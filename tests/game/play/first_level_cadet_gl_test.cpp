@@ -4,7 +4,6 @@
 // and a player who buys the same and leaves them on foot has not won by then.
 #include "tests/game/play/buying_taps.h"
 #include "tests/game/play/cadet_campaign_fixture.h"
-#include "tests/game/play/soldier_raid_plan.h"
 
 namespace {
 
@@ -27,9 +26,7 @@ TEST_F(FirstLevelCadetTest, APlayerWhoOnlyClosesHintsStillHoldsAfterFiveMinutes)
 }
 
 TEST_F(FirstLevelCadetTest, CarryingSoldiersInWinsWithinTwoMinutes) {
-    SoldierRaidPlan plan;
-    const int frames = Play(FIRST_LEVEL_CARRYING_MINUTES * FRAMES_PER_MINUTE,
-                            [&plan, this](int frame) { return plan.Keys(*game, frame); });
+    const int frames = PlayTheRaid(FIRST_LEVEL_CARRYING_MINUTES * FRAMES_PER_MINUTE);
     RecordProperty("framesPlayed", frames);
     EXPECT_EQ(Fired(), "Win") << "after " << frames / 60 << " s";
 }
