@@ -34,8 +34,8 @@ public:
     Mechanica();
     // Drops every body first (while the SDK world still exists), hands every
     // remaining shape back to the SDK, then destroys the SDK world, then the
-    // material groups and the kept objects.
-    ~Mechanica();
+    // material groups and the kept objects. Virtual, as the passes below are.
+    virtual ~Mechanica();
     Mechanica(const Mechanica&) = delete;
     Mechanica& operator=(const Mechanica&) = delete;
 

@@ -34,7 +34,7 @@ DialogLayout LayoutDialog(int x, int y, int width, int height, int portraitWidth
 // The tutorial's text box: a framed box with an animated portrait on its left
 // that plays once and holds its last frame, and word-wrapped text beside it.
 // The owner places the box through x and y (its top-left, GL coordinates).
-class Dialog : public SpriteCallback {
+class Dialog final : public SpriteCallback {
 public:
     // The frame picture of every dialog box.
     static const char* const FRAME_PICTURE;
