@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -69,6 +70,36 @@ std::vector<uint8_t>& ScreenPixels() {
     return pixels;
 }
 
+// One row of the clear colour (magenta) alone.
+const std::vector<uint8_t>& ClearRow() {
+    static const std::vector<uint8_t> row = [] {
+        std::vector<uint8_t> magenta(size_t(SCREEN_WIDTH) * 3, 0);
+        for (size_t i = 0; i < magenta.size(); i += 3) {
+            magenta[i] = 255;
+            magenta[i + 2] = 255;
+        }
+        return magenta;
+    }();
+    return row;
+}
+
+// True when a pixel of the row is off the clear colour by more than rounding.
+// Most rows are the clear colour exactly, and one comparison of the whole row
+// settles them: looking at each of their pixels took a fifth of the test's time.
+bool IsRowPainted(const uint8_t* row) {
+    const std::vector<uint8_t>& clear = ClearRow();
+    if (std::memcmp(row, clear.data(), clear.size()) == 0) {
+        return false;
+    }
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+        const uint8_t* p = row + size_t(x) * 3;
+        if (std::abs(p[0] - 255) + p[1] + std::abs(p[2] - 255) > 24) {
+            return true;
+        }
+    }
+    return false;
+}
+
 PaintedRows RowsPainted(const std::function<void()>& draw) {
     GLfloat previousClear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, previousClear);
@@ -86,13 +117,9 @@ PaintedRows RowsPainted(const std::function<void()>& draw) {
     glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     PaintedRows rows;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            const uint8_t* p = &pixels[(size_t(y) * SCREEN_WIDTH + size_t(x)) * 3];
-            if (std::abs(p[0] - 255) + p[1] + std::abs(p[2] - 255) > 24) {
-                rows.lowest = rows.lowest < 0 ? y : rows.lowest;
-                rows.highest = y;
-                break;
-            }
+        if (IsRowPainted(&pixels[size_t(y) * SCREEN_WIDTH * 3])) {
+            rows.lowest = rows.lowest < 0 ? y : rows.lowest;
+            rows.highest = y;
         }
     }
     return rows;
