@@ -20,7 +20,6 @@ phMatrix Diagonal(float x, float y, float z) {
 
 phVector Zero() { return phVector(0.0f, 0.0f, 0.0f, 0.0f); }
 
-// The solver's own workspace, restored to the default modes afterwards.
 // The process-wide workspace in its first settings: a world's step leaves
 // its own settings there. It is given back afterwards, as the last world's
 // end gives it back: a later test may count every block the SDK holds.
