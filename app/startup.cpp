@@ -120,6 +120,14 @@ void MoveToDataFolder() {
     const std::vector<std::string> candidates = DataFolderCandidates(working, ProgramFolder());
     const std::string folder = FindDataFolder(DATAFILE, candidates);
     if (folder.empty()) {
+        // A folder, FIFO or device of the datafile's name is named as what
+        // it is, not as missing: the player has to remove it.
+        for (const std::string& candidate : candidates) {
+            const std::filesystem::path found = std::filesystem::path(candidate) / DATAFILE;
+            if (std::filesystem::exists(found, error)) {
+                throw orvel::ExceptionFileNotRegular(found.string());
+            }
+        }
         std::string places;
         for (const std::string& candidate : candidates) {
             places += "\n" + candidate;

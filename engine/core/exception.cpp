@@ -83,6 +83,30 @@ ExceptionFileNotFound::ExceptionFileNotFound(const boost::filesystem::path& file
 
 std::string ExceptionFileNotFound::What() const { return "File Not Found: " + file.string(); }
 
+ExceptionFileNotRegular::ExceptionFileNotRegular(const boost::filesystem::path& file)
+    : ExceptionFile(file, FILE_CATEGORY) {}
+
+std::string ExceptionFileNotRegular::What() const {
+    return "Not a Regular File: " + file.string() +
+           "\nIt is a folder, a FIFO or a device; only a regular file can be read.";
+}
+
+ExceptionFileTooLarge::ExceptionFileTooLarge(const boost::filesystem::path& file, uint64_t maxBytes)
+    : ExceptionFileTooLarge(file, std::string(), maxBytes) {}
+
+ExceptionFileTooLarge::ExceptionFileTooLarge(const boost::filesystem::path& datafile,
+                                             const std::string& object, uint64_t maxBytes)
+    : ExceptionFile(datafile, FILE_CATEGORY), maxBytes(maxBytes), object(object) {}
+
+std::string ExceptionFileTooLarge::What() const {
+    std::string text = "File Too Large: more than " + std::to_string(maxBytes) +
+                       " bytes, the most the game reads of its kind.";
+    if (!object.empty()) {
+        text += "\nObject: " + object;
+    }
+    return text + "\nFile: " + file.string();
+}
+
 ExceptionFileFormatInvalid::ExceptionFileFormatInvalid(const boost::filesystem::path& file,
                                                        int line)
     : ExceptionFile(file, FILE_CATEGORY), line(line) {}

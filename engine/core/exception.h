@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <boost/filesystem/path.hpp>
@@ -126,6 +127,31 @@ class ExceptionFileNotFound : public ExceptionFile {
 public:
     explicit ExceptionFileNotFound(const boost::filesystem::path& file);
     std::string What() const override;
+};
+
+// Something of the name exists but is a folder, a FIFO, a device or a
+// socket: the game reads regular files only.
+class ExceptionFileNotRegular : public ExceptionFile {
+public:
+    explicit ExceptionFileNotRegular(const boost::filesystem::path& file);
+    std::string What() const override;
+};
+
+// A file larger than the most the game reads of its kind: a file of its own,
+// or an object of a datafile.
+class ExceptionFileTooLarge : public ExceptionFile {
+public:
+    ExceptionFileTooLarge(const boost::filesystem::path& file, uint64_t maxBytes);
+    ExceptionFileTooLarge(const boost::filesystem::path& datafile, const std::string& object,
+                          uint64_t maxBytes);
+    std::string What() const override;
+    uint64_t GetMaxBytes() const { return maxBytes; }
+
+private:
+    uint64_t maxBytes;
+    // The object's path inside the datafile `file`; empty for a file of its
+    // own.
+    std::string object;
 };
 
 // A file whose bytes are not of its format: at a line of a text file, in a

@@ -103,7 +103,7 @@ void SaveBbqImage(const std::string& path, const BbqImage& image) {
 
 // The rows go straight from the resource's bytes into the sheet's buffer.
 void ReadBbqFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffer) {
-    const std::vector<char> read = ReadResource(name);
+    const std::vector<char> read = ReadResource(name, MAX_BBQ_FILE_BYTES);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(read.data());
     const BbqImage image = ParseBbqHeader(bytes, read.size(), name);
     const uint8_t* pixels = bytes + BBQ_HEADER_SIZE;

@@ -27,6 +27,10 @@ struct BbqImage {
 };
 
 const size_t BBQ_HEADER_SIZE = 36;
+// The most bytes of a .bbq picture read: eight times our largest, a
+// mountain layer of 1024x512 at 32 bits. A larger file is
+// ExceptionFileTooLarge.
+const uint64_t MAX_BBQ_FILE_BYTES = 16 << 20;
 
 // Parses a whole .bbq file. A bad magic, a version of 2 or more, a depth other
 // than 24 or 32, a zero size or a file shorter than its header says raise the

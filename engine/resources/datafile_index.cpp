@@ -50,7 +50,7 @@ ExceptionFile Refusal(const std::string& fullPath, const DatafileFault& fault) {
 // block for the headers that follow in it.
 class FileSource : public DatafileSource {
 public:
-    FileSource(std::ifstream& file, uint64_t size) : file(file), size(size) {}
+    explicit FileSource(const RegularFile& file) : file(file), size(file.GetSize()) {}
 
     uint64_t Size() const override { return size; }
 
@@ -72,17 +72,15 @@ private:
     bool Load(uint64_t position, uint64_t length) {
         block.resize(size_t(std::min(length, size - position)));
         blockStart = position;
-        file.clear();
-        file.seekg(std::streamoff(position));
-        file.read(reinterpret_cast<char*>(block.data()), std::streamsize(block.size()));
-        if (file.gcount() != std::streamsize(block.size())) {
+        if (file.ReadAt(position, block.size(), reinterpret_cast<char*>(block.data())) !=
+            block.size()) {
             block.clear();
             return false;
         }
         return true;
     }
 
-    std::ifstream& file;
+    const RegularFile& file;
     uint64_t size;
     uint64_t blockStart = 0;
     std::vector<uint8_t> block;
@@ -90,22 +88,11 @@ private:
 
 }  // namespace
 
-DatafileIndex::DatafileIndex(const std::string& path) : path(path) {
-    boost::system::error_code error;
-    if (!boost::filesystem::exists(path, error) || error) {
-        throw ExceptionFileNotFound(path);
-    }
-    fullPath = boost::filesystem::absolute(path).lexically_normal().string();
-    // Unbuffered: every read is of a block or a whole member, straight into
-    // the memory that keeps it.
-    file.rdbuf()->pubsetbuf(nullptr, 0);
-    file.open(path, std::ios::in | std::ios::binary);
-    // A folder has no size: it is no datafile.
-    const uint64_t size = boost::filesystem::file_size(path, error);
-    if (!file.is_open() || error) {
-        throw ExceptionFile(fullPath, DATAFILE_DAMAGED);
-    }
-    FileSource source(file, size);
+DatafileIndex::DatafileIndex(const std::string& path)
+    : path(path),
+      fullPath(boost::filesystem::absolute(path).lexically_normal().string()),
+      file(path) {
+    FileSource source(file);
     const DatafileFault fault =
         WalkDatafileIndex(source, [this](const std::u32string& key, const DatafileMember& member) {
             members.emplace(key, member);
@@ -124,12 +111,9 @@ const DatafileMember* DatafileIndex::Find(const std::string& objectPath) const {
     return found == members.end() ? nullptr : &found->second;
 }
 
-std::vector<char> DatafileIndex::Read(const DatafileMember& member) {
+std::vector<char> DatafileIndex::Read(const DatafileMember& member) const {
     std::vector<char> bytes(member.size);
-    file.clear();
-    file.seekg(std::streamoff(member.offset));
-    file.read(bytes.data(), std::streamsize(bytes.size()));
-    if (file.gcount() != std::streamsize(bytes.size()) ||
+    if (file.ReadAt(member.offset, bytes.size(), bytes.data()) != bytes.size() ||
         !IsSoundMember(member.type, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
         throw ExceptionFile(fullPath,
                             std::string(DATAFILE_DAMAGED) + " in the object " + member.path);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/resources/datafile_walk.h"
+#include "engine/resources/regular_file.h"
 
 namespace orvel {
 
@@ -15,7 +15,9 @@ namespace orvel {
 // the datafile by its full path and the object by its path inside.
 class DatafileIndex {
 public:
-    // Throws ExceptionFileNotFound when nothing exists at `path`, and
+    // Opens `path` as RegularFile does, never blocking on it. Throws
+    // ExceptionFileNotFound when nothing exists at `path`,
+    // ExceptionFileNotRegular when it is a folder, a FIFO or a device, and
     // ExceptionFile when it cannot be read, its structure is not sound or
     // two objects of a list have one name (see WalkDatafileIndex).
     explicit DatafileIndex(const std::string& path);
@@ -34,12 +36,12 @@ public:
     // The member's body. A body the file no longer holds whole, or one that
     // is not sound for its type (see IsSoundMember), is ExceptionFile
     // ("The game's data file is damaged") naming the member.
-    std::vector<char> Read(const DatafileMember& member);
+    std::vector<char> Read(const DatafileMember& member) const;
 
 private:
     std::string path;
     std::string fullPath;
-    std::ifstream file;
+    RegularFile file;
     std::unordered_map<std::u32string, DatafileMember> members;
 };
 

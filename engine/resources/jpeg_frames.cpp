@@ -144,7 +144,7 @@ private:
 }  // namespace
 
 void ReadJpegFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffer) {
-    const IStreamPtr stream = OpenResource(name);
+    const IStreamPtr stream = OpenResource(name, MAX_JPEG_FILE_BYTES);
     JpegDecoder decoder(*stream);
     if (!decoder.ReadHeader()) {
         throw InvalidResourceFormat(name);

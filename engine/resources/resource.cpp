@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 
 #include <allegro.h>
@@ -15,6 +14,7 @@
 #include "engine/resources/byte_stream.h"
 #include "engine/resources/datafile_index.h"
 #include "engine/resources/memory_packfile.h"
+#include "engine/resources/regular_file.h"
 
 namespace orvel {
 
@@ -40,18 +40,6 @@ ResourceTreeImpl& ResourceTree() {
     return tree;
 }
 
-// Whether anything exists at `path`; a path that cannot be examined (a folder
-// without search permission on the way, say) counts as missing.
-bool Exists(const std::string& path) {
-    boost::system::error_code error;
-    return boost::filesystem::exists(path, error) && !error;
-}
-
-bool IsFolder(const std::string& path) {
-    boost::system::error_code error;
-    return boost::filesystem::is_directory(path, error) && !error;
-}
-
 // The datafile's member for the resource `name`, or null when there is no
 // datafile or it lacks the resource.
 const DatafileMember* FindMember(const std::string& name) {
@@ -59,29 +47,18 @@ const DatafileMember* FindMember(const std::string& name) {
     return datafile ? datafile->Find(DatafileObjectPath(name)) : nullptr;
 }
 
-std::vector<char> ReadMember(const DatafileMember& member) {
-    return ResourceTree().datafile->Read(member);
+// The member's bytes, refused unread when there are more than `maxBytes`.
+std::vector<char> ReadMember(const DatafileMember& member, uint64_t maxBytes) {
+    const DatafileIndex& datafile = *ResourceTree().datafile;
+    if (member.size > maxBytes) {
+        throw ExceptionFileTooLarge(datafile.GetFullPath(), member.path, maxBytes);
+    }
+    return datafile.Read(member);
 }
 
 // The error for a member whose bytes are not what its reader takes.
 ExceptionFileFormatInvalid InvalidMember(const DatafileMember& member) {
     return ExceptionFileFormatInvalid(ResourceTree().datafile->GetFullPath(), member.path);
-}
-
-std::vector<char> ReadLooseFile(const std::string& name) {
-    // A folder of that name is no resource: reading it would give no bytes.
-    if (!Exists(name) || IsFolder(name)) {
-        throw ExceptionFileNotFound(name);
-    }
-    std::ifstream stream(name, std::ios::in | std::ios::binary | std::ios::ate);
-    if (!stream.is_open()) {
-        throw ExceptionFileNotFound(name);
-    }
-    std::vector<char> bytes(size_t(std::max<std::streamoff>(stream.tellg(), 0)));
-    stream.seekg(0);
-    stream.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(size_t(stream.gcount()));
-    return bytes;
 }
 
 // A game-library object that frees itself as the library's own do: the
@@ -170,14 +147,14 @@ std::shared_ptr<DATAFILE> MakeFontObject(const std::vector<char>& bytes) {
 
 // Plain data, samples and fonts are what the game loads; a nested datafile
 // is a folder of them, no object of its own.
-std::shared_ptr<DATAFILE> LoadObject(const DatafileMember& member) {
+std::shared_ptr<DATAFILE> LoadObject(const DatafileMember& member, uint64_t maxBytes) {
     switch (member.type) {
         case DAT_DATA:
-            return MakeDataObject(ReadMember(member));
+            return MakeDataObject(ReadMember(member, maxBytes));
         case DAT_SAMPLE:
-            return MakeSampleObject(ReadMember(member));
+            return MakeSampleObject(ReadMember(member, maxBytes));
         case DAT_FONT:
-            return MakeFontObject(ReadMember(member));
+            return MakeFontObject(ReadMember(member, maxBytes));
         default:
             throw InvalidMember(member);
     }
@@ -224,32 +201,32 @@ std::string DatafileObjectPath(const std::string& name) {
     return path;
 }
 
-std::vector<char> ReadResource(const std::string& rawName) {
+std::vector<char> ReadResource(const std::string& rawName, uint64_t maxBytes) {
     const std::string name = NormaliseResourceName(rawName);
     const DatafileMember* member = FindMember(name);
     if (member == nullptr) {
-        return ReadLooseFile(name);
+        return ReadRegularFile(name, maxBytes);
     }
     // Other object types are structures, not plain bytes.
     if (member->type != DAT_DATA) {
         throw InvalidMember(*member);
     }
-    return ReadMember(*member);
+    return ReadMember(*member, maxBytes);
 }
 
-IStreamPtr OpenResource(const std::string& name) {
-    return std::make_shared<ByteStream>(ReadResource(name));
+IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes) {
+    return std::make_shared<ByteStream>(ReadResource(name, maxBytes));
 }
 
-AccessInterfacePtr LoadDatafileObject(const std::string& rawName) {
+AccessInterfacePtr LoadDatafileObject(const std::string& rawName, uint64_t maxBytes) {
     const std::string name = NormaliseResourceName(rawName);
     auto access = std::make_shared<AccessInterfacePtr::element_type>();
     const DatafileMember* member = FindMember(name);
     if (member != nullptr) {
-        access->object = LoadObject(*member);
+        access->object = LoadObject(*member, maxBytes);
         return access;
     }
-    access->bytes = ReadLooseFile(name);
+    access->bytes = ReadRegularFile(name, maxBytes);
     return access;
 }
 

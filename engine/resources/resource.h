@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -50,18 +51,29 @@ std::string NormaliseResourceName(const std::string& name);
 // The object path inside the datafile: ".dat" inserted before each "/".
 std::string DatafileObjectPath(const std::string& name);
 
+// The most bytes read of a resource whose kind sets no tighter bound: many
+// times the largest file of the game's own.
+const uint64_t MAX_RESOURCE_BYTES = 16 << 20;
+
+// A resource is read whole, so each one is bounded: one larger than
+// `maxBytes`, a loose file or an object of the datafile, is
+// ExceptionFileTooLarge before a byte of it is read. A loose file is opened
+// as RegularFile opens it: without blocking, and only when it is a regular
+// file (ExceptionFileNotRegular otherwise).
+
 // The resource's bytes, read whole in one read. Only plain data objects of
 // the datafile are such bytes; any other object type is
 // ExceptionFileFormatInvalid naming the object and the datafile.
-std::vector<char> ReadResource(const std::string& name);
+std::vector<char> ReadResource(const std::string& name, uint64_t maxBytes = MAX_RESOURCE_BYTES);
 // The same bytes as a stream that owns them.
-IStreamPtr OpenResource(const std::string& name);
+IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes = MAX_RESOURCE_BYTES);
 
 // The resource as a game-library object, or the loose file's bytes. The
 // object is made from the bytes the index checked, never by the library
 // reading the datafile again: plain data, a sample or a font. A nested
 // datafile is ExceptionFileFormatInvalid naming it and the datafile.
-AccessInterfacePtr LoadDatafileObject(const std::string& name);
+AccessInterfacePtr LoadDatafileObject(const std::string& name,
+                                      uint64_t maxBytes = MAX_RESOURCE_BYTES);
 
 // The error for a resource whose bytes are not of its format: it names the
 // datafile's object and the datafile when the bytes came from there, else

@@ -31,17 +31,6 @@ void FillSilence(char* buffer, size_t from, size_t to) {
     }
 }
 
-std::vector<char> ReadWhole(const std::string& name) {
-    const IStreamPtr input = OpenResource(name);
-    input->seekg(0, std::ios::end);
-    const std::streamoff size = input->tellg();
-    input->seekg(0, std::ios::beg);
-    std::vector<char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    input->read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(input->gcount(), 0)));
-    return bytes;
-}
-
 }  // namespace
 
 OggPlayer::OggPlayer() : OggPlayer(std::make_shared<AllegroVoiceBackend>()) {}
@@ -52,7 +41,7 @@ OggPlayer::~OggPlayer() { Close(); }
 
 void OggPlayer::Open(const std::string& name) {
     Close();
-    file.Assign(ReadWhole(name));
+    file.Assign(ReadResource(name, MAX_FILE_BYTES));
 
     auto opened = std::make_unique<OggVorbis_File>();
     if (ov_open_callbacks(&file, opened.get(), nullptr, 0, OggMemoryFile::Callbacks()) < 0) {

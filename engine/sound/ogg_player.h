@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,10 @@ namespace orvel {
 // Closed -> Open -> StartStream (streaming) -> StopStream (open) -> Close.
 class OggPlayer {
 public:
+    // The most bytes of music read: sixteen times our longest piece, a
+    // quarter of an hour at common bit rates. A larger file is
+    // ExceptionFileTooLarge.
+    static const uint64_t MAX_FILE_BYTES = 16 << 20;
     // Stream buffers hold this many samples per channel, 16 bits each.
     static const int BUFFER_SAMPLES = 4096;
     static const int BITS_PER_SAMPLE = 16;

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include <boost/filesystem.hpp>
-
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
 #include "engine/resources/resource.h"
@@ -154,19 +152,13 @@ std::string NumberText(double value) {
                                 " bytes, more than any level needs.");
 }
 
-// A resource is read whole, so a loose file is measured first: one larger
-// than any level is refused before a byte of it is read, however large it
-// is. What cannot be measured here (a member of the datafile, which holds
-// only our own levels) is measured once read.
+// The file is measured on the opened file, and one larger than any level is
+// refused before a byte of it is read, however large it is or grows.
 std::string ReadBoundedText(const std::string& path) {
-    boost::system::error_code error;
-    const boost::uintmax_t looseSize =
-        boost::filesystem::file_size(orvel::NormaliseResourceName(path), error);
-    if (!error && looseSize > MAX_LEVEL_FILE_BYTES) {
-        FailLargerThanAnyLevel(path);
-    }
-    const std::vector<char> bytes = orvel::ReadResource(path);
-    if (bytes.size() > MAX_LEVEL_FILE_BYTES) {
+    std::vector<char> bytes;
+    try {
+        bytes = orvel::ReadResource(path, MAX_LEVEL_FILE_BYTES);
+    } catch (const orvel::ExceptionFileTooLarge&) {
         FailLargerThanAnyLevel(path);
     }
     return std::string(bytes.begin(), bytes.end());

@@ -73,10 +73,10 @@ extern const PropertyKey STATIC_FACTORY;
 const size_t MAX_LEVEL_FILE_BYTES = size_t(1) << 20;
 
 // Parses a level file (or another file of the levels' form) that is at most
-// MAX_LEVEL_FILE_BYTES long; a loose file that is longer is refused by its
-// size, before any of it is read. Throws orvel::ExceptionGeneral naming the
-// file when it is longer or its syntax is broken;
-// orvel::ExceptionFileNotFound when it is missing.
+// MAX_LEVEL_FILE_BYTES long; a file that is longer, loose or in the
+// datafile, is refused by its size before any of it is read. Throws orvel::ExceptionGeneral naming
+// the file when it is longer or its syntax is broken; orvel::ExceptionFileNotFound when it is
+// missing.
 orvel::PropertiesPtr ParseLevelFile(const std::string& path);
 
 // Reads and checks "level.txt" of a level folder. Throws orvel::ExceptionGeneral

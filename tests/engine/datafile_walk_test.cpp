@@ -196,8 +196,8 @@ TEST_F(DatafileWalkTest, AMemberTheFileNoLongerHoldsFailsWithItsName) {
 TEST_F(DatafileWalkTest, AFolderIsNoDatafile) {
     boost::filesystem::create_directories("game.dat");
     EXPECT_EQ(ErrorText([] { orvel::SetDatafilePath("game.dat"); }),
-              "The game's data file is damaged\nFile: " +
-                  (boost::filesystem::current_path() / "game.dat").string());
+              "Not a Regular File: game.dat\nIt is a folder, a FIFO or a device; only a regular "
+              "file can be read.");
 }
 
 // Every damaged copy is either refused or read by the library without a fault.

@@ -13,6 +13,7 @@
 #include "tests/engine/error_text.h"
 #include "tests/engine/resource_bytes.h"
 #include "tests/support/headless_allegro.h"
+#include "tests/support/hostile_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -191,12 +192,57 @@ TEST_F(ResourceTest, LooseFilesAreReadAsBinaryAndAfreshOnEveryCall) {
     EXPECT_EQ(ReadAccess(orvel::LoadDatafileObject("resources/data.bin")), "changed");
 }
 
-TEST_F(ResourceTest, AFolderIsNoResource) {
-    boost::filesystem::create_directories("resources/folder");
-    EXPECT_EQ(ErrorText([] { orvel::OpenResource("resources/folder"); }),
-              "File Not Found: resources/folder");
-    EXPECT_EQ(ErrorText([] { orvel::LoadDatafileObject("resources/folder"); }),
-              "File Not Found: resources/folder");
+// Nothing put in a loose file's place blocks, or is read past its bound:
+// each is refused by name, and no more than the bound is ever read.
+TEST_F(ResourceTest, WhatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+    const uint64_t bound = 64;
+    const std::string name = "resources/hostile.bin";
+    for (const HostileFileCase& c : HOSTILE_FILES) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(MakeHostileFile(name, c.kind, bound));
+        const std::string expected =
+            c.kind == HostileFile::SPARSE_OVER_LIMIT
+                ? "File Too Large: more than 64 bytes, the most the game reads of its kind.\n"
+                  "File: " +
+                      name
+                : "Not a Regular File: " + name +
+                      "\nIt is a folder, a FIFO or a device; only a regular file can be read.";
+        EXPECT_EQ(ErrorText([&] { orvel::ReadResource(name, bound); }), expected);
+        EXPECT_EQ(ErrorText([&] { orvel::OpenResource(name, bound); }), expected);
+        EXPECT_EQ(ErrorText([&] { orvel::LoadDatafileObject(name, bound); }), expected);
+    }
+}
+
+TEST_F(ResourceTest, AFileAtItsBoundIsReadWhole) {
+    WriteFile(NOT_IN_DATAFILE, std::string(64, 'x'));
+    EXPECT_EQ(orvel::ReadResource(NOT_IN_DATAFILE, 64).size(), 64u);
+    EXPECT_THROW(orvel::ReadResource(NOT_IN_DATAFILE, 63), orvel::ExceptionFileTooLarge);
+}
+
+// The datafile's objects are bounded as loose files are, before they are read.
+TEST_F(ResourceTest, ADatafileObjectOverTheBoundIsRefusedUnread) {
+    orvel::SetDatafilePath("game.dat");
+    const std::string datafile = (boost::filesystem::current_path() / "game.dat").string();
+    const std::string expected =
+        "File Too Large: more than 14 bytes, the most the game reads of its kind.\n"
+        "Object: resources.dat/sounds.dat/sounds.txt\nFile: " +
+        datafile;
+    EXPECT_EQ(ErrorText([] { orvel::ReadResource(IN_DATAFILE, 14); }), expected);
+    EXPECT_EQ(ErrorText([] { orvel::LoadDatafileObject(IN_DATAFILE, 14); }), expected);
+    EXPECT_EQ(ReadStream(orvel::OpenResource(IN_DATAFILE, 15)), "datafile sounds");
+}
+
+// The datafile is opened without blocking too: a FIFO in its place is named
+// for what it is, and the one in use is kept.
+TEST_F(ResourceTest, ADatafileThatIsNoRegularFileIsRefused) {
+    orvel::SetDatafilePath("game.dat");
+    for (const HostileFile kind : {HostileFile::FIFO, HostileFile::FOLDER}) {
+        ASSERT_TRUE(MakeHostileFile("other.dat", kind, 0));
+        EXPECT_EQ(ErrorText([] { orvel::SetDatafilePath("other.dat"); }),
+                  "Not a Regular File: other.dat\nIt is a folder, a FIFO or a device; only a "
+                  "regular file can be read.");
+        EXPECT_EQ(orvel::GetDatafilePath(), "game.dat");
+    }
 }
 
 TEST(ResourceNameTest, DatafileObjectPathInsertsDatBeforeEachSlash) {
