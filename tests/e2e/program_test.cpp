@@ -1,4 +1,5 @@
 #include "tests/e2e/program_harness.h"
+#include "tests/support/hostile_file.h"
 
 namespace {
 
@@ -200,6 +201,29 @@ TEST_F(ProgramTest, MissingDatafileIsReportedAndEndsWithFailure) {
         << run.GetErrorOutput();
     EXPECT_EQ(run.GetErrorOutput().find("AllegroGL"), std::string::npos);
     EXPECT_FALSE(fs::exists(SettingsFile()));
+}
+
+// A FIFO, a device or a folder in the datafile's place is named for what it
+// is, with its path, and never holds the game up.
+TEST_F(ProgramTest, ADatafileThatIsNoRegularFileIsNamedAndNeverWaitedOn) {
+    const fs::path lone = root / "lone" / "gearhaven";
+    fs::create_directories(lone.parent_path());
+    fs::copy_file(GEARHAVEN_PROGRAM, lone);
+    RunOptions options;
+    options.program = lone.string();
+    const fs::path datafile = folder / "tarnmoore.dat";
+    for (const HostileFileCase& c : HOSTILE_FILES) {
+        if (c.kind == HostileFile::SPARSE_OVER_LIMIT) {
+            continue;
+        }
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(MakeHostileFile(datafile.string(), c.kind, 0));
+        ProgramRun run(folder, config, {"-windowed"}, options);
+        ExpectEnd(run, 1);
+        EXPECT_NE(run.GetErrorOutput().find("Not a Regular File: " + datafile.string()),
+                  std::string::npos)
+            << run.GetErrorOutput();
+    }
 }
 
 TEST_F(ProgramTest, AMessageNeverKeepsTheProgramFromEnding) {

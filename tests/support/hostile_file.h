@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <boost/filesystem.hpp>
 
 // What an attacker can put in a file's place: things that are no regular
 // file, which a plain open or read blocks on or reads without end, and a
@@ -30,11 +29,11 @@ const HostileFileCase HOSTILE_FILES[] = {
 // there and making its folders. A sparse file is one byte over `maxBytes`.
 // False when the file system refuses.
 inline bool MakeHostileFile(const std::string& path, HostileFile kind, uint64_t maxBytes) {
-    const boost::filesystem::path file(path);
-    boost::system::error_code error;
-    boost::filesystem::remove_all(file, error);
+    const std::filesystem::path file(path);
+    std::error_code error;
+    std::filesystem::remove_all(file, error);
     if (file.has_parent_path()) {
-        boost::filesystem::create_directories(file.parent_path(), error);
+        std::filesystem::create_directories(file.parent_path(), error);
     }
     switch (kind) {
         case HostileFile::FIFO:
@@ -42,7 +41,7 @@ inline bool MakeHostileFile(const std::string& path, HostileFile kind, uint64_t 
         case HostileFile::LINK_TO_DEV_ZERO:
             return symlink("/dev/zero", path.c_str()) == 0;
         case HostileFile::FOLDER:
-            return boost::filesystem::create_directory(file, error) && !error;
+            return std::filesystem::create_directory(file, error) && !error;
         case HostileFile::SPARSE_OVER_LIMIT:
             std::ofstream(path, std::ios::binary | std::ios::trunc).close();
             return truncate(path.c_str(), off_t(maxBytes + 1)) == 0;
