@@ -17,7 +17,9 @@
 
 namespace {
 
-const char NO_APP_DATA_FOLDER[] = "SettingsPath(): Couldn't find local Application Data dir.";
+// The settings folder inside the per-user application-data folder.
+const char SETTINGS_FOLDER[] = "Orrowick/Gearhaven";
+const char START_AGAIN[] = " and start the game again.";
 const char WRITE_FAILED[] = "Couldn't write to settings file.";
 const char READ_FAILED[] = "Couldn't read settings file.";
 const char SETTINGS_FILE[] = "settings.txt";
@@ -77,6 +79,33 @@ const PropertyKey PLAYED_FLAGS[] = {
 bool HasOfType(const orvel::Properties& set, PropertyKey key, orvel::PropertyType type) {
     const orvel::Properties::Map::const_iterator found = set.Find(key);
     return found != set.end() && found->second.type == type;
+}
+
+// The first of `path` and the folders above it that is something other
+// than a folder, or the empty path when none is.
+boost::filesystem::path FileInTheWay(const boost::filesystem::path& path) {
+    for (boost::filesystem::path part = path; !part.empty(); part = part.parent_path()) {
+        boost::system::error_code error;
+        const boost::filesystem::file_status status = boost::filesystem::status(part, error);
+        if (boost::filesystem::exists(status) && !boost::filesystem::is_directory(status)) {
+            return part;
+        }
+    }
+    return boost::filesystem::path();
+}
+
+// Why the settings folder `path` could not be made, and what the player can
+// do about it.
+std::string CannotMakeFolder(const boost::filesystem::path& path,
+                             const boost::system::error_code& error) {
+    const std::string failed = "Couldn't make the settings folder " + path.string() + ": ";
+    const boost::filesystem::path file = FileInTheWay(path);
+    if (!file.empty()) {
+        return failed + file.string() + " is a file, not a folder.\nRemove or rename that file" +
+               START_AGAIN;
+    }
+    const std::string why = error ? error.message() : std::string("it is not a folder");
+    return failed + why + ".\nMake sure the folders above it can be written" + START_AGAIN;
 }
 
 std::string SettingsFile() { return SettingsPath() + "/" + SETTINGS_FILE; }
@@ -177,13 +206,16 @@ void FillMedalGaps(orvel::AnyVector& medals) {
 std::string SettingsPath() {
     std::string folder;
     if (!FindAppDataFolder(folder)) {
-        throw orvel::ExceptionGeneral(NO_APP_DATA_FOLDER);
+        const MissingAppDataFolder missing = DescribeMissingAppDataFolder();
+        throw orvel::ExceptionGeneral("Couldn't find the settings folder " + missing.folder + "/" +
+                                      SETTINGS_FOLDER + ": " + missing.reason +
+                                      ".\nSet HOME to a writable folder" + START_AGAIN);
     }
-    const boost::filesystem::path path = boost::filesystem::path(folder) / "Orrowick" / "Gearhaven";
+    const boost::filesystem::path path = boost::filesystem::path(folder) / SETTINGS_FOLDER;
     boost::system::error_code error;
     boost::filesystem::create_directories(path, error);
     if (error || !boost::filesystem::is_directory(path)) {
-        throw orvel::ExceptionGeneral(NO_APP_DATA_FOLDER);
+        throw orvel::ExceptionGeneral(CannotMakeFolder(path, error));
     }
     return path.string();
 }

@@ -12,8 +12,11 @@
 
 // The settings folder, "Orrowick/Gearhaven" in the per-user application-data
 // folder; the folders are created when missing. Throws ExceptionGeneral
-// "SettingsPath(): Couldn't find local Application Data dir." when there is
-// no usable application-data folder.
+// when there is no usable application-data folder ("Couldn't find the
+// settings folder $HOME/.config/Orrowick/Gearhaven: HOME is empty.") or the
+// folder cannot be made ("Couldn't make the settings folder ...", naming the
+// file that stands in the way, if any); the message's second line says what
+// the player can do.
 std::string SettingsPath();
 
 // Gives every known key its default when it is missing or holds another

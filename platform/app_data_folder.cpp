@@ -4,6 +4,9 @@
 
 namespace {
 
+// Where the folder lies in the home folder.
+const char CONFIG_IN_HOME[] = "/.config";
+
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 }  // namespace
@@ -17,8 +20,20 @@ bool FindAppDataFolder(std::string& folder) {
     }
     const char* home = std::getenv("HOME");
     if (IsAbsolute(home)) {
-        folder = std::string(home) + "/.config";
+        folder = std::string(home) + CONFIG_IN_HOME;
         return true;
     }
     return false;
+}
+
+MissingAppDataFolder DescribeMissingAppDataFolder() {
+    const std::string folder = std::string("$HOME") + CONFIG_IN_HOME;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr) {
+        return {folder, "HOME is not set"};
+    }
+    if (home[0] == '\0') {
+        return {folder, "HOME is empty"};
+    }
+    return {folder, "HOME is \"" + std::string(home) + "\", not an absolute path"};
 }

@@ -1,6 +1,5 @@
 #include "game/frontend/change_state_button_event_handler.h"
 
-#include "app/state_machine.h"
 #include "engine/core/exception.h"
 #include "engine/ui/morph.h"
 #include "engine/ui/morph_keys.h"
@@ -14,6 +13,8 @@ const uint8_t HIGHLIGHT_PRESSED = 1;
 const uint8_t HIGHLIGHT_IDLE = 2;
 
 }  // namespace
+
+ChangeStateButtonEventHandler::ChangeStateButtonEventHandler(Firing fire) : fire(fire) {}
 
 bool ChangeStateButtonEventHandler::Handle(orvel::Morph* morph, PropertyKey event,
                                            const boost::any&) {
@@ -31,9 +32,7 @@ bool ChangeStateButtonEventHandler::Handle(orvel::Morph* morph, PropertyKey even
     }
     morph->SetHighlightState(HIGHLIGHT_PRESSED);
     PlayMenuSound(SOUND_CLICKED_BUTTON);
-    const orvel::StatePtr next = TarnmooreStateMachineImpl::Instance()->CreateStateForTrigger(
-        ScreenStateOf(*morph), morph->GetMorphName());
-    StoreNextState(*morph, next);
+    StoreNextState(*morph, fire(*ScreenStateOf(*morph), morph->GetMorphName()));
     return true;
 }
 

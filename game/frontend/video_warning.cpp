@@ -33,7 +33,8 @@ typedef orvel::LambdaEventHandler<VideoWarning> HelpHandler;
 }  // namespace
 
 VideoWarning::VideoWarning()
-    : MenuScreen(STATE_NAME), handler(std::make_shared<ChangeStateButtonEventHandler>()) {
+    : MenuScreen(STATE_NAME),
+      handler(std::make_shared<ChangeStateButtonEventHandler>(FireTriggerOrEnd)) {
     orvel::LoadScreen(this, SCREEN_FILE);
     for (const PropertyKey& name : BUTTONS) {
         orvel::Morph* button = FindChild(name);
@@ -56,7 +57,7 @@ orvel::StatePtr VideoWarning::Update(const orvel::Input& input, float dt) {
         return orvel::StatePtr();
     }
     if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || BackKeyPressed(input)) {
-        return FireTrigger(*this, TRIGGER_QUIT);
+        return FireTriggerOrEnd(*this, TRIGGER_QUIT);
     }
     SleepPumpingMessages(1);
     return orvel::ScreenMorph::Update(input, dt);

@@ -14,7 +14,9 @@ extern const char SUPPORT_PAGE[];
 // "Continue" leave by the state machine's triggers of their names (Escape,
 // Left and Backspace by "Quit"); "Help" ends the program and opens the
 // support page in the user's browser. Without a browser the program still
-// ends and nothing else happens.
+// ends and nothing else happens. Like the splash screens, the warning is on
+// the way to the main menu: when the screen a trigger leads to cannot be
+// made, the game ends as failed after the message.
 class VideoWarning : public MenuScreen {
 public:
     // Throws ExceptionGeneral when the screen file lacks a button.

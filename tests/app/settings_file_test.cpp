@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,11 +59,18 @@ struct SettingsFileFixture : ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         config = pattern;
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        const char* home = std::getenv("HOME");
+        savedHome.reset(home != nullptr ? new std::string(home) : nullptr);
         folder = config + "/Orrowick/Gearhaven";
         file = folder + "/settings.txt";
         orvel::GlobalProperties().Erase(SETTINGS);
     }
     void TearDown() override {
+        if (savedHome) {
+            setenv("HOME", savedHome->c_str(), 1);
+        } else {
+            unsetenv("HOME");
+        }
         orvel::GlobalProperties().Erase(SETTINGS);
         const std::string command = "rm -rf '" + config + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
@@ -76,6 +84,8 @@ struct SettingsFileFixture : ::testing::Test {
     }
 
     std::string config;
+    // HOME as the test found it (none when unset), put back afterwards.
+    std::unique_ptr<std::string> savedHome;
     std::string folder;
     std::string file;
 };
@@ -243,24 +253,59 @@ TEST_F(SettingsFileFixture, UnwritableFolderAndMissingSettingsFailLoudly) {
     WriteWhole(config + "/Orrowick", "not a folder");
     EXPECT_EQ(ExceptionText([] { SaveSettings(); }), "Error: Couldn't write to settings file.");
     EXPECT_EQ(ExceptionText([] { LoadSettings(); }),
-              "Error: SettingsPath(): Couldn't find local Application Data dir.");
+              "Error: Couldn't make the settings folder " + folder + ": " + config +
+                  "/Orrowick is a file, not a folder.\nRemove or rename that file and start the "
+                  "game again.");
 
     orvel::GlobalProperties().Erase(SETTINGS);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     EXPECT_EQ(ExceptionText([] { SaveSettings(); }), "Error: Couldn't write to settings file.");
 }
 
-TEST_F(SettingsFileFixture, NoApplicationDataFolder) {
+// Without a usable HOME, or with a file where a settings folder belongs, the
+// message names the folder the game tried and says what to do.
+TEST_F(SettingsFileFixture, SettingsFolderThatCannotBeHadIsNamed) {
+    const std::string tried =
+        "Error: Couldn't find the settings folder $HOME/.config/"
+        "Orrowick/Gearhaven: ";
+    const std::string setHome = ".\nSet HOME to a writable folder and start the game again.";
+    const std::string made = config + "/.config/Orrowick/Gearhaven";
+    const std::string removeIt =
+        " is a file, not a folder.\nRemove or rename that file and start the game again.";
+    const struct {
+        const char* home;  // nullptr: unset; "@" stands for the test's folder
+        const char* file;  // made in the test's folder first, if any
+        std::string message;
+    } cases[] = {
+        {"", nullptr, tried + "HOME is empty" + setHome},
+        {nullptr, nullptr, tried + "HOME is not set" + setHome},
+        {"player", nullptr, tried + "HOME is \"player\", not an absolute path" + setHome},
+        {"@", ".config",
+         "Error: Couldn't make the settings folder " + made + ": " + config + "/.config" +
+             removeIt},
+        {"@", ".config/Orrowick",
+         "Error: Couldn't make the settings folder " + made + ": " + config + "/.config/Orrowick" +
+             removeIt},
+        {"@", ".config/Orrowick/Gearhaven",
+         "Error: Couldn't make the settings folder " + made + ": " + made + removeIt},
+    };
     unsetenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string savedHome = home != nullptr ? home : "";
-    unsetenv("HOME");
-    EXPECT_EQ(ExceptionText([] { SettingsPath(); }),
-              "Error: SettingsPath(): Couldn't find local Application Data dir.");
-    EXPECT_EQ(ExceptionText([] { LoadSettings(); }),
-              "Error: SettingsPath(): Couldn't find local Application Data dir.");
-    if (home != nullptr) {
-        setenv("HOME", savedHome.c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file != nullptr ? c.file : c.home != nullptr ? c.home : "(unset)");
+        ASSERT_EQ(std::system(("rm -rf '" + config + "/.config'").c_str()), 0);
+        if (c.file != nullptr) {
+            const std::string path = config + "/" + c.file;
+            ASSERT_EQ(std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str()), 0);
+            WriteWhole(path, "not a folder");
+        }
+        if (c.home == nullptr) {
+            unsetenv("HOME");
+        } else {
+            setenv("HOME", std::string(c.home) == "@" ? config.c_str() : c.home, 1);
+        }
+        EXPECT_EQ(ExceptionText([] { SettingsPath(); }), c.message);
+        EXPECT_EQ(ExceptionText([] { LoadSettings(); }), c.message);
+        EXPECT_EQ(ExceptionText([] { SaveSettings(); }), "Error: Couldn't write to settings file.");
     }
 }
 

@@ -564,6 +564,31 @@ TEST_F(JourneyTest, HelpPageAndQuit) {
     ExpectQuietEnd(run);
 }
 
+// The main menu's screen file damaged inside the game's datafile, on a slow
+// machine: the warning's Continue cannot lead to the menu, so the game says
+// so once and ends as failed instead of staying for every click to fail.
+TEST_F(JourneyTest, WarningsContinueWithoutAMainMenuEndsTheGame) {
+    fs::remove(folder / "tarnmoore.dat");
+    CopyDatafileWithMemberReplaced(folder / "tarnmoore.dat",
+                                   fs::path(GEARHAVEN_RESOURCES) / "MainMenu" / "MainMenu.txt");
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsOpen()) << "no X display (is DISPLAY set?)";
+    ProgramRun slow(folder, config, {"-windowed"});
+    const Window window = OpenWindow(desktop, slow);
+    ASSERT_NE(window, Window(None));
+    Screenshot warning;
+    {
+        const SlowMachine machine(slow.GetPid());
+        warning = WaitForScreen(desktop, slow, window, "w1_low_fps_warning",
+                                ShowsLowFrameRateWarning, SLOW_TIMEOUT);
+    }
+    ASSERT_FALSE(warning.Empty());
+    // Whether the click took is judged by the program's end: the window may
+    // be gone before the click's effect could be seen.
+    Click(desktop, window, 600, 554, 530, 545, warning);  // "Continue"
+    ExpectFailureReportedOnce(slow, END_TIMEOUT, "MainMenu.txt");
+}
+
 // Every screen of the game from the splash on, one after another, with a
 // picture of each. First on a machine too slow for the game: the splash
 // measures its frame rate and leads to the low frame-rate warning, whose

@@ -68,6 +68,35 @@ inline void WriteFile(const fs::path& path, const std::string& text) {
     stream << text;
 }
 
+// Copies the game's built datafile to `to` with the bytes of the member that
+// holds the resource file `resource` (a plain file, stored as it is) replaced
+// by as many others: the datafile's structure stays sound, but the member no
+// longer reads as what it was.
+inline void CopyDatafileWithMemberReplaced(const fs::path& to, const fs::path& resource) {
+    const std::string member = ReadFile(resource);
+    // Read in one piece: the datafile is large.
+    std::string data(fs::file_size(GEARHAVEN_DATAFILE), '\0');
+    std::ifstream(GEARHAVEN_DATAFILE, std::ios::binary)
+        .read(&data[0], std::streamsize(data.size()));
+    const size_t at = data.find(member);
+    ASSERT_NE(at, std::string::npos) << resource;
+    ASSERT_EQ(data.find(member, at + 1), std::string::npos) << resource;
+    fs::copy_file(GEARHAVEN_DATAFILE, to);
+    std::fstream stream(to, std::ios::binary | std::ios::in | std::ios::out);
+    stream.seekp(std::streamoff(at));
+    stream << std::string(member.size(), '?');
+    ASSERT_TRUE(stream.good());
+}
+
+// How often `part` stands in `text`.
+inline size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 // The Mesa driver that the game library loads for its window, when it is
 // where Debian puts it. Kept loaded for the whole run of the program (see
 // Start), so that the driver's own leftovers at exit can be told apart from
@@ -415,6 +444,24 @@ protected:
         EXPECT_EQ(exitCode, expectedCode) << run.GetErrorOutput();
     }
     void ExpectCleanEnd(ProgramRun& run) { ExpectEnd(run, 0); }
+
+    // The program ends by itself within `timeout` with status 1, having
+    // shown the message's line that names `named` once, and without a
+    // sanitizer's report.
+    void ExpectFailureReportedOnce(ProgramRun& run, std::chrono::seconds timeout,
+                                   const std::string& named) {
+        int exitCode = -2;
+        ASSERT_TRUE(run.WaitForEnd(timeout, exitCode)) << "still running; its output begins:\n"
+                                                       << run.GetErrorOutput().substr(0, 1000);
+        const std::string output = run.GetErrorOutput();
+        EXPECT_EQ(exitCode, 1) << output;
+        const size_t at = output.find(named);
+        ASSERT_NE(at, std::string::npos) << output;
+        const size_t start = output.rfind('\n', at) + 1;
+        const std::string line = output.substr(start, output.find('\n', at) - start);
+        EXPECT_EQ(CountOf(output, line), 1u) << output;
+        EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+    }
 
     // Waits until the program shows its message window over its game window.
     Window WaitForMessage(Desktop& desktop, ProgramRun& run, Window gameWindow) {

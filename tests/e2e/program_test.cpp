@@ -32,34 +32,6 @@ const char ENDING_MACHINE[] =
 // The two splashes take some 16 seconds before the game looks for its menu.
 const std::chrono::seconds SPLASHES_TIMEOUT(90);
 
-// Copies the game's built datafile to `to` with the bytes of the member that
-// holds the resource file `resource` (a plain file, stored as it is) replaced
-// by as many others: the datafile's structure stays sound, but the member no
-// longer reads as what it was.
-void CopyDatafileWithMemberReplaced(const fs::path& to, const fs::path& resource) {
-    const std::string member = ReadFile(resource);
-    // Read in one piece: the datafile is large.
-    std::string data(fs::file_size(GEARHAVEN_DATAFILE), '\0');
-    std::ifstream(GEARHAVEN_DATAFILE, std::ios::binary)
-        .read(&data[0], std::streamsize(data.size()));
-    const size_t at = data.find(member);
-    ASSERT_NE(at, std::string::npos) << resource;
-    ASSERT_EQ(data.find(member, at + 1), std::string::npos) << resource;
-    fs::copy_file(GEARHAVEN_DATAFILE, to);
-    std::fstream stream(to, std::ios::binary | std::ios::in | std::ios::out);
-    stream.seekp(std::streamoff(at));
-    stream << std::string(member.size(), '?');
-    ASSERT_TRUE(stream.good());
-}
-
-size_t CountOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 TEST_F(ProgramTest, RunsFramesUntilTheWindowIsClosedAndSavesTheSettings) {
@@ -345,16 +317,5 @@ TEST_F(ProgramTest, AMainMenuThatCannotBeMadeIsReportedOnceAndEndsTheGame) {
     CopyDatafileWithMemberReplaced(folder / "tarnmoore.dat",
                                    fs::path(GEARHAVEN_RESOURCES) / "MainMenu" / "MainMenu.txt");
     ProgramRun run(folder, config, {"-windowed"});
-    int exitCode = -2;
-    ASSERT_TRUE(run.WaitForEnd(SPLASHES_TIMEOUT, exitCode)) << "still running; its output begins:\n"
-                                                            << run.GetErrorOutput().substr(0, 1000);
-    const std::string output = run.GetErrorOutput();
-    EXPECT_EQ(exitCode, 1) << output;
-    // The message's line that names the file, shown once.
-    const size_t named = output.find("MainMenu.txt");
-    ASSERT_NE(named, std::string::npos) << output;
-    const size_t start = output.rfind('\n', named) + 1;
-    const std::string line = output.substr(start, output.find('\n', named) - start);
-    EXPECT_EQ(CountOf(output, line), 1u) << output;
-    EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+    ExpectFailureReportedOnce(run, SPLASHES_TIMEOUT, "MainMenu.txt");
 }

@@ -23,15 +23,16 @@ TEST(AppDataFolderTest, ConfigHomeThenHome) {
         const char* home;
         bool found;
         const char* folder;
+        const char* reason;  // what the description says when none is found
     } cases[] = {
-        {"/tmp/config", "/home/player", true, "/tmp/config"},
-        {nullptr, "/home/player", true, "/home/player/.config"},
-        {"", "/home/player", true, "/home/player/.config"},
-        {"relative/config", "/home/player", true, "/home/player/.config"},
-        {"relative/config", nullptr, false, ""},
-        {nullptr, "", false, ""},
-        {nullptr, "relative", false, ""},
-        {"/tmp/config", nullptr, true, "/tmp/config"},
+        {"/tmp/config", "/home/player", true, "/tmp/config", ""},
+        {nullptr, "/home/player", true, "/home/player/.config", ""},
+        {"", "/home/player", true, "/home/player/.config", ""},
+        {"relative/config", "/home/player", true, "/home/player/.config", ""},
+        {"relative/config", nullptr, false, "", "HOME is not set"},
+        {nullptr, "", false, "", "HOME is empty"},
+        {nullptr, "relative", false, "", "HOME is \"relative\", not an absolute path"},
+        {"/tmp/config", nullptr, true, "/tmp/config", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.configHome != nullptr ? c.configHome : "(unset)");
@@ -41,5 +42,10 @@ TEST(AppDataFolderTest, ConfigHomeThenHome) {
         std::string folder = "unchanged";
         EXPECT_EQ(FindAppDataFolder(folder), c.found);
         EXPECT_EQ(folder, c.found ? c.folder : "unchanged");
+        if (!c.found) {
+            const MissingAppDataFolder missing = DescribeMissingAppDataFolder();
+            EXPECT_EQ(missing.folder, "$HOME/.config");
+            EXPECT_EQ(missing.reason, c.reason);
+        }
     }
 }

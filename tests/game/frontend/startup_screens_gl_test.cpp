@@ -181,6 +181,41 @@ TEST_F(StartupScreensTest, WarningLeadsByItsButtonsAndKeys) {
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// The screen that a button or key of the warning leads to cannot be made:
+// the main menu's screen file is damaged, and Quit leads to a state the
+// machine does not know. The warning, like the splash, is on the way to the
+// main menu, so it ends the game as failed after one message instead of
+// staying for every click to fail again.
+TEST_F(StartupScreensTest, WarningEndsTheGameAsFailedWhenItsNextScreenCannotBeMade) {
+    WriteFile("resources/MainMenu/MainMenu.txt", "list struct children\n{\n");
+    SetMachine(
+        "struct TARNMOORE_STATE_VideoWarning\n{\n"
+        "struct Continue\n{\nstring state: \"TARNMOORE_STATE_MainMenu\"\n}\n"
+        "struct Quit\n{\nstring state: \"TO_Nowhere\"\n}\n}\n"
+        "struct TARNMOORE_STATE_MainMenu\n{\n}\n");
+    const struct {
+        const char* button;  // clicked, or nullptr for the key
+        int key;
+        const char* named;  // what the message names
+    } cases[] = {
+        {"Continue", 0, "MainMenu.txt"},
+        {"Quit", 0, "TO_Nowhere"},
+        {nullptr, orvel::KEY_SLOT_ESCAPE, "TO_Nowhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button != nullptr ? c.button : "Escape");
+        messages.clear();
+        const orvel::StatePtr warning = std::make_shared<VideoWarning>();
+        const orvel::StatePtr next = c.button != nullptr ? Click(warning, Find(warning, c.button))
+                                                         : PressKey(warning, c.key);
+        const auto* end = dynamic_cast<const orvel::ExitState*>(next.get());
+        ASSERT_NE(end, nullptr) << NameOf(next);
+        EXPECT_TRUE(end->IsFailure());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages.front().find(c.named), std::string::npos) << messages.front();
+    }
+}
+
 TEST_F(StartupScreensTest, HelpEndsTheGameAndOpensTheSupportPage) {
     const orvel::StatePtr warning = std::make_shared<VideoWarning>();
     const orvel::StatePtr next = Click(warning, Find(warning, "Help"));
