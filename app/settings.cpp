@@ -1,8 +1,6 @@
 #include "app/settings.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -12,6 +10,7 @@
 #include "engine/core/attributes.h"
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
+#include "engine/resources/regular_file.h"
 #include "platform/app_data_folder.h"
 #include "platform/atomic_file_write.h"
 
@@ -22,6 +21,9 @@ const char SETTINGS_FOLDER[] = "Orrowick/Gearhaven";
 const char START_AGAIN[] = " and start the game again.";
 const char WRITE_FAILED[] = "Couldn't write to settings file.";
 const char READ_FAILED[] = "Couldn't read settings file.";
+// The game writes a few kilobytes; a file far larger is no settings file of
+// its, and is put aside unread like a damaged one.
+const uint64_t MAX_SETTINGS_FILE_BYTES = 1 << 20;
 const char SETTINGS_FILE[] = "settings.txt";
 // A damaged settings file is moved aside to its name with this ending, or
 // with the ending and a number from 2 up while earlier ones are taken.
@@ -147,29 +149,18 @@ orvel::PropertiesPtr PutDamagedFileAside(const std::string& file, const orvel::E
 }
 
 orvel::PropertiesPtr ReadSettingsFile(const std::string& file) {
-    boost::system::error_code error;
-    const boost::filesystem::file_status status = boost::filesystem::status(file, error);
-    if (status.type() == boost::filesystem::file_not_found) {
+    std::vector<char> bytes;
+    try {
+        bytes = orvel::ReadRegularFile(file, MAX_SETTINGS_FILE_BYTES);
+    } catch (const orvel::ExceptionFileNotFound&) {
         return std::make_shared<orvel::Properties>();
-    }
-    std::ifstream stream;
-    if (status.type() == boost::filesystem::regular_file) {
-        stream.open(file, std::ios::binary);
-    }
-    if (!stream.is_open()) {
-        throw orvel::ExceptionGeneral(NamingFile(READ_FAILED, file));
-    }
-    std::string text;
-    try {
-        text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        throw orvel::ExceptionGeneral(NamingFile(READ_FAILED, file));
-    }
-    if (stream.bad()) {
+    } catch (const orvel::ExceptionFileTooLarge& tooLarge) {
+        return PutDamagedFileAside(file, tooLarge);
+    } catch (const orvel::Exception&) {
         throw orvel::ExceptionGeneral(NamingFile(READ_FAILED, file));
     }
     try {
-        return orvel::ParsePropertyString(text, file);
+        return orvel::ParsePropertyString(std::string(bytes.begin(), bytes.end()), file);
     } catch (const orvel::Exception& damage) {
         return PutDamagedFileAside(file, damage);
     }

@@ -1,6 +1,7 @@
 #include "engine/resources/regular_file.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,12 +27,19 @@ int OpenWithoutBlocking(const std::string& path) {
 
 RegularFile::RegularFile(const std::string& path) : descriptor(OpenWithoutBlocking(path)), size(0) {
     if (descriptor < 0) {
-        // A folder opens; a socket and a dangling link do not.
+        const int openError = errno;
+        // A folder opens; a socket does not.
         struct stat status;
-        if (errno == ENXIO || (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) {
+        if (openError == ENXIO || (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) {
             throw ExceptionFileNotRegular(path);
         }
-        throw ExceptionFileNotFound(path);
+        if (openError == ENOENT || openError == ENOTDIR) {
+            throw ExceptionFileNotFound(path);
+        }
+        // A file that is there but cannot be opened (no permission, say) is
+        // not reported missing: a caller could take its place for it.
+        throw ExceptionFile(path,
+                            std::string("The file cannot be opened: ") + std::strerror(openError));
     }
     struct stat status;
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {

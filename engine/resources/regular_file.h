@@ -14,9 +14,9 @@ namespace orvel {
 // the path is swapped for another file in between.
 class RegularFile {
 public:
-    // Throws ExceptionFileNotFound when nothing can be opened at `path`, and
+    // Throws ExceptionFileNotFound when nothing is at `path`,
     // ExceptionFileNotRegular when what is there is a folder, a FIFO, a
-    // device or a socket.
+    // device or a socket, and ExceptionFile when it cannot be opened.
     explicit RegularFile(const std::string& path);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;

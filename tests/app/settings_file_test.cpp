@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "engine/core/attributes.h"
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
+#include "tests/support/hostile_file.h"
 
 namespace {
 
@@ -180,6 +182,35 @@ TEST_F(SettingsFileFixture, UnreadableSettingsFileNamesIt) {
     orvel::GlobalProperties()[SETTINGS] = std::make_shared<orvel::Properties>();
     EXPECT_EQ(ExceptionText([] { SaveSettings(); }),
               "Error: Couldn't write to settings file.\nFile: " + file);
+}
+
+// Nothing in the settings file's place holds the game up or fills its
+// memory: what is no regular file is named, and a file far larger than the
+// game writes is put aside unread like a damaged one, keeping it for the
+// player.
+TEST_F(SettingsFileFixture, HostileSettingsFilesAreNeverWaitedOnOrReadWhole) {
+    SettingsPath();
+    for (const HostileFileCase& c : HOSTILE_FILES) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(MakeHostileFile(file, c.kind, 1 << 20));
+        std::vector<std::string> messages;
+        const MessageHandler previous =
+            SetMessageHandler([&](const std::string& text) { messages.push_back(text); });
+        const std::string error = ExceptionText([] { LoadSettings(); });
+        SetMessageHandler(previous);
+        if (c.kind == HostileFile::SPARSE_OVER_LIMIT) {
+            EXPECT_EQ(error, "no exception");
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find("File Too Large"), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find(file + ".damaged"), std::string::npos) << messages[0];
+            EXPECT_EQ(Loaded().GetInt("TARNMOORE_Music"), 1);
+            std::remove((file + ".damaged").c_str());
+        } else {
+            EXPECT_EQ(error, "Error: Couldn't read settings file.\nFile: " + file);
+            EXPECT_TRUE(messages.empty());
+        }
+        orvel::GlobalProperties().Erase(SETTINGS);
+    }
 }
 
 // A medal set past the end of a short list leaves gaps; saving fills them
