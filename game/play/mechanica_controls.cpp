@@ -253,3 +253,10 @@ void MechanicaState::ShowGotoMarker(float x, float y) {
 }
 
 void MechanicaState::HideGotoMarker() { gotoMarker->alpha = 0.0f; }
+
+void MechanicaState::ForgetGotoTarget() {
+    if (gotoComponent != nullptr) {
+        gotoComponent->SetTargetBody(nullptr);
+    }
+    HideGotoMarker();
+}

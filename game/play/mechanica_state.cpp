@@ -323,9 +323,12 @@ void MechanicaState::StepWorld(float dt) {
     world->UpdateBodies();
 }
 
-// A destroyed airship goes back to its factory, to be bought again.
+// A destroyed airship goes back to its factory, to be bought again. Its
+// target and the marker go with it: the one bought back starts idle, and no
+// marker points it to the old place.
 void MechanicaState::HandBackAirships() {
     if (!goodAirship->IsAlive()) {
+        ForgetGotoTarget();
         thruster = nullptr;
         gotoComponent = nullptr;
         magnet = nullptr;

@@ -131,6 +131,8 @@ private:
     void IdleGoto();
     void ShowGotoMarker(float x, float y);
     void HideGotoMarker();
+    // Clears the target that the mouse set and hides its marker.
+    void ForgetGotoTarget();
     void HumMagnet();
 
     void TrackPurchaseBar(const orvel::Input& input);

@@ -44,6 +44,17 @@ protected:
         Run(1);
     }
 
+    // Plays the lesson (numbered from 0) with every hint closed as it shows,
+    // the click that started it come up.
+    void StartLesson(int number) {
+        game.reset();
+        orvel::GlobalProperties().SetBool(PropertyKey("isTutorialLevel"), true);
+        SetLevel(number);
+        StartLevel();
+        Play(200, nullptr);
+        ReleaseStartingClick();
+    }
+
     // The click that started the level comes up: from now on the mouse steers.
     void ReleaseStartingClick() {
         Run(2, [](int i) { return Mouse(400, 300, i == 0 ? 1 : 0); });
@@ -164,6 +175,56 @@ TEST_F(AirshipControlsTest, AClickedPointIsWhereTheAirshipFlies) {
     Run(1, [](int) { return Keys({orvel::KEY_SLOT_UP}); });
     EXPECT_FALSE(Goto().IsActive());
     EXPECT_EQ(game->GetGotoMarker()->alpha, 0.0f);
+}
+
+// Lesson 3, where players saw it: the target goes down with the airship.
+// The one bought back with 8 leaves the factory's door on the door's push
+// alone, slowing as the air damps it, and no marker shows the old place.
+TEST_F(AirshipControlsTest, ALostAirshipTakesItsTargetWithIt) {
+    StartLesson(2);
+    // West, behind the factory: against the door's push.
+    Click(100, 300);
+    ASSERT_TRUE(Goto().IsActive());
+    ASSERT_EQ(game->GetGotoMarker()->alpha, 1.0f);
+    Run(30);
+
+    // Out of fuel: it falls, and once its wreck has gone it is lost.
+    Airship().SendMessage(MESSAGE_DAMAGE, Airship().GetHitPoints());
+    for (int i = 0; i < 600 && Airship().IsAlive(); ++i) {
+        Play(1, nullptr);
+    }
+    ASSERT_FALSE(Airship().IsAlive());
+    EXPECT_EQ(game->GetGotoMarker()->alpha, 0.0f) << "the marker goes with the airship";
+    Play(120, nullptr);
+    FactoryComponent& factory = *game->GetGoodFactory();
+    factory.SetDollars(factory.GetMaxDollars());
+    Run(1, [](int) { return Keys({orvel::KEY_SLOT_NUMBER_ROW_1 + PRODUCT_AIRSHIP}); });
+    for (int i = 0; i < 300 && !Airship().IsAlive(); ++i) {
+        Run(1);
+    }
+    ASSERT_TRUE(Airship().IsAlive());
+    // The controls find the new airship's parts and steer it from the frame
+    // after.
+    Run(2);
+    EXPECT_FALSE(Goto().IsActive());
+
+    // Each second it drifts east a little less far than the second before,
+    // as damping alone slows it: steering back west would brake it hard.
+    float x = AirshipAt().x;
+    float step = 0.0f;
+    for (int second = 0; second < 4; ++second) {
+        Run(60);
+        const float next = AirshipAt().x - x;
+        x += next;
+        EXPECT_GT(next, 0.0f) << "second " << second;
+        if (second > 0) {
+            EXPECT_LE(next, step + 0.5f) << "second " << second;
+            EXPECT_GT(next, 0.9f * step) << "second " << second;
+        }
+        step = next;
+    }
+    EXPECT_EQ(game->GetGotoMarker()->alpha, 0.0f);
+    EXPECT_FALSE(game->GetTutorialDialog().IsShowing());
 }
 
 TEST_F(AirshipControlsTest, AClickOnTheMinimapFliesAcrossTheLevel) {
