@@ -186,7 +186,9 @@ void TutorialComponent::RunLevel0() {
     }
     if (Marked("TUTORIAL_DIALOG_T0M5_JustBoughtEng") &&
         !Marked("TUTORIAL_DIALOG_T0M6_EngineerDied") && !dialog->IsShowing()) {
-        if (Find({false, GetOwnerTeam(), false, ENGINEER, NEAR_UNIT, {DYING, DYING_ON_GROUND}})) {
+        // Wherever he falls: a player gone home to refuel still learns
+        // that walking fails and how the magnet lifts him.
+        if (Find({false, GetOwnerTeam(), false, ENGINEER, -1.0f, {DYING, DYING_ON_GROUND}})) {
             ShowStep("TUTORIAL_DIALOG_T0M6_EngineerDied", 0.0f, 0.0f, false, atOwner);
         }
     }

@@ -361,6 +361,50 @@ TEST_F(TutorialScriptTest, LevelZeroTeachesFlyingFactoriesAndEngineersAndEndsWit
     EXPECT_EQ(Fired(), "TutorialWin");
 }
 
+// A player who flies home to refuel while his first engineer walks east is
+// far away when the gun in the valley shells him. He is still told that
+// walking fails, and the next engineer bought brings the magnet's step: a
+// hint that names Ctrl, the key that lifts.
+TEST_F(TutorialScriptTest, LevelZeroNamesTheMagnetsKeyWhenTheEngineerFallsOutOfSight) {
+    StartLesson(0);
+    for (const char* step : {"T0M0_Welcome", "T0M1_ControllingAirship", "T0M1_5_HasMoved",
+                             "T0M2_GoToEnemyFactory", "T0M3_EnemyFactory"}) {
+        Dialog().MarkShownThisLevel(PropertyKey(std::string("TUTORIAL_DIALOG_") + step));
+    }
+    MoveAirship(GOOD_FACTORY_X, CRUISE_Y);
+    ASSERT_TRUE(ShowsStep("T0M4_YourFactoryBuyEng", 60));
+    Dismiss();
+    Buy(1);
+    ASSERT_TRUE(ShowsStep("T0M5_JustBoughtEng", 30 * 60));
+    Dismiss();
+
+    // The airship stays over the factory; every box is read and closed, and
+    // once the first engineer is dead another is bought.
+    bool ctrlNamed = false;
+    float diedAtX = 0.0f;
+    for (int i = 0; i < 120 * 60 && !ctrlNamed; ++i) {
+        MoveAirship(GOOD_FACTORY_X, CRUISE_Y);
+        Run(1);
+        for (const char* state : {"dying", "dyingonground"}) {
+            if (const ComponentBody* dead = FindUnit(1, "Engineer", state)) {
+                diedAtX = diedAtX == 0.0f ? dead->GetMatrix().m[12] * SCALE : diedAtX;
+            }
+        }
+        if (Dialog().IsShowing()) {
+            for (const std::string& line : Dialog().GetDialog()->GetLines()) {
+                ctrlNamed = ctrlNamed || line.find("Ctrl") != std::string::npos;
+            }
+            Dismiss();
+        }
+        if (diedAtX != 0.0f && i % 60 == 0 && FindBody(1, "Engineer") == nullptr) {
+            Buy(1);
+        }
+    }
+    EXPECT_GT(diedAtX, GOOD_FACTORY_X + 400.0f) << "he fell out of the airship's sight";
+    EXPECT_TRUE(Shown("T0M6_EngineerDied"));
+    EXPECT_TRUE(ctrlNamed) << "no hint named the magnet's key";
+}
+
 TEST_F(TutorialScriptTest, LevelOneWarnsOfTheAntiAircraftTurretAndEndsWithTutorialWin) {
     StartLesson(1);
     // The level's gunner takes the turret in the first second.
