@@ -18,7 +18,9 @@ namespace orvel {
 // takes for the end of a name in a path.
 bool DatafileNameKey(const std::string& name, std::u32string& key);
 
-// The name for a message: control bytes (a NUL above all) shown as "\xNN".
+// The name for a message, readable whatever its bytes: well-formed UTF-8 is
+// kept as it is; each byte of a control character (a NUL above all) and each
+// byte that starts no well-formed UTF-8 sequence is shown as "\xNN".
 std::string PrintableName(const std::string& name);
 
 }  // namespace orvel

@@ -26,6 +26,10 @@ const uint32_t LAST_CHARACTER = 0x10FFFF;
 const uint8_t MONO_GLYPHS = 1;
 // The datafile tool's own note about the file, a plain object of this type.
 const uint32_t TOOL_INFORMATION = DAT_ID('i', 'n', 'f', 'o');
+// No font within the bounds holds more bytes: its form and range count, each
+// range's depth and characters (every range has a glyph), each glyph's sides,
+// and its rows, which take at most a byte for each pixel.
+const uint64_t MAX_FONT_BYTES = 4 + uint64_t(MAX_FONT_GLYPHS) * (9 + 4) + MAX_FONT_PIXELS;
 
 // Reads big-endian numbers from a span of a source, never past its end.
 class Cursor {
@@ -88,11 +92,31 @@ private:
     uint64_t end = 0;
 };
 
-bool WalkGlyphs(Cursor& font, uint32_t first, uint32_t last) {
+// What a font's glyphs have taken so far of its bounds.
+struct GlyphBudget {
+    uint32_t glyphs = 0;
+    uint64_t pixels = 0;
+};
+
+bool IsGlyphSide(uint16_t side) { return side > 0 && side <= MAX_GLYPH_SIDE; }
+
+bool WalkGlyphs(Cursor& font, uint32_t first, uint32_t last, GlyphBudget& budget) {
+    // Counted before the glyphs are walked, so that a range of a million
+    // characters is refused at once.
+    const uint32_t count = last - first + 1;
+    if (count > MAX_FONT_GLYPHS - budget.glyphs) {
+        return false;
+    }
+    budget.glyphs += count;
     for (uint64_t character = first; character <= last; ++character) {
         uint16_t width = 0;
         uint16_t height = 0;
-        if (!font.Read16(width) || !font.Read16(height) || width == 0 || height == 0) {
+        if (!font.Read16(width) || !font.Read16(height) || !IsGlyphSide(width) ||
+            !IsGlyphSide(height)) {
+            return false;
+        }
+        budget.pixels += uint64_t(width) * height;
+        if (budget.pixels > MAX_FONT_PIXELS) {
             return false;
         }
         const uint64_t rowBytes = (uint64_t(width) + 7) / 8;
@@ -110,13 +134,14 @@ bool WalkFont(Cursor& font) {
     if (!font.Read16(form) || form != FONT_CURRENT_FORM || !font.Read16(ranges) || ranges == 0) {
         return false;
     }
+    GlyphBudget budget;
     for (uint16_t range = 0; range < ranges; ++range) {
         uint8_t depth = 0;
         uint32_t first = 0;
         uint32_t last = 0;
         if (!font.Read8(depth) || depth != MONO_GLYPHS || !font.Read32(first) ||
             !font.Read32(last) || first > last || last > LAST_CHARACTER ||
-            !WalkGlyphs(font, first, last)) {
+            !WalkGlyphs(font, first, last, budget)) {
             return false;
         }
     }
@@ -227,7 +252,8 @@ private:
         Cursor body;
         // Equal sizes mark an object stored uncompressed.
         if (!list.Read32(stored) || !list.Read32(unpacked) || stored != unpacked ||
-            stored > uint32_t(INT32_MAX) || !list.Take(stored, body)) {
+            stored > uint32_t(INT32_MAX) || (type == DAT_FONT && stored > MAX_FONT_BYTES) ||
+            !list.Take(stored, body)) {
             return Damaged(where);
         }
         if (place.named) {

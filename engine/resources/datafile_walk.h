@@ -57,6 +57,22 @@ private:
 typedef std::function<void(const std::u32string& key, const DatafileMember& member)>
     DatafileVisitor;
 
+// What a font may need, well within what start-up can afford: the library's
+// font reader allocates a glyph's memory and a range's table of glyphs, and
+// the conversion into a GL font packs each range's glyphs into textures, at a
+// cost that grows faster than the glyphs' count and area (a range of 8192
+// glyphs of one pixel takes a minute and half a gigabyte). Any font within
+// these bounds converts in about a second or two and some 20 MB. The game's
+// font has 95 glyphs in one range, 20640 pixels in all, none larger than
+// 12 x 20, so a font ten times as rich or six times as large still fits.
+const uint32_t MAX_FONT_GLYPHS = 1024;
+// The sum of the glyphs' widths times their heights.
+const uint64_t MAX_FONT_PIXELS = 131072;
+// Wider or taller than the game's window, and so never shown whole; the
+// library keeps a glyph's sides as 16-bit signed numbers, and the conversion
+// faults on a glyph that no texture can hold.
+const uint32_t MAX_GLYPH_SIDE = 1024;
+
 // The game library trusts every length it reads (a name longer than its stack
 // buffer overflows it, a font whose sizes disagree with its bytes reads past
 // them), so the game walks a datafile's structure itself and hands the
@@ -70,14 +86,15 @@ typedef std::function<void(const std::u32string& key, const DatafileMember& memb
 // its parent, every list holding exactly its count and filling its parent,
 // names of sane length that the library reads as written (see
 // DatafileNameKey), no two names in a list that it takes for one, nesting of
-// sane depth. Reads only those headers, never the bodies of plain data,
-// samples or fonts (see IsSoundMember), so that it touches a small part of a
-// large file. Visits the objects that lookups reach; stops at the first
-// fault and returns it.
+// sane depth, no font larger than a font within the bounds can be. Reads
+// only those headers, never the bodies of plain data, samples or fonts (see
+// IsSoundMember), so that it touches a small part of a large file. Visits
+// the objects that lookups reach; stops at the first fault and returns it.
 DatafileFault WalkDatafileIndex(DatafileSource& source, const DatafileVisitor& visit);
 
 // Whether the body of a font or a sample is consistent with its `size`: its
-// glyphs or frames fill it exactly. Any other body is plain bytes.
+// glyphs or frames fill it exactly, and a font's glyphs keep within the
+// bounds above. Any other body is plain bytes.
 bool IsSoundMember(uint32_t type, const uint8_t* data, size_t size);
 
 }  // namespace orvel

@@ -1,8 +1,10 @@
 // The real program started on datafiles crafted so that the object the game
 // checks and the one the game library would find by its own name rules
-// differ: each is refused at start with a message naming the datafile and
-// the object, and the program ends with status 1.
+// differ, or with a font that would need more than start-up can afford: each
+// is refused at start with a message naming the datafile and the object, and
+// the program ends with status 1.
 #include "tests/support/crafted_datafile.h"
+#include "engine/resources/datafile_walk.h"
 #include "tests/e2e/program_harness.h"
 
 namespace {
@@ -39,6 +41,8 @@ TEST_F(ProgramTest, ACraftedDatafileIsRefusedAtStartWithItsObject) {
     const std::string soundFont = DatafileObject("font.pcx", "FONT", font);
     const std::string damaged = DAMAGED_NAME_MESSAGE;
     const std::string repeated = REPEATED_NAME_MESSAGE;
+    const std::string damagedFontMessage =
+        "The game's data file is damaged in the object resources.dat/font.pcx";
     const struct {
         const char* label;
         std::string bytes;
@@ -58,6 +62,21 @@ TEST_F(ProgramTest, ACraftedDatafileIsRefusedAtStartWithItsObject) {
          repeated + "resources.dat/F\xC3\x96NT.pcx and resources.dat/f\xC3\xB6nt.pcx"},
         {"two fonts of one name", GameDatafile({}, {soundFont, damagedFont}),
          repeated + "resources.dat/font.pcx and resources.dat/font.pcx"},
+        {"a sound copy of the font under a name of malformed UTF-8 that reads as a path",
+         GameDatafile({DatafileObject("resources.dat\xC0\xAF"
+                                      "font.pcx",
+                                      "FONT", font)},
+                      {damagedFont}),
+         damaged + "resources.dat\\xC0\\xAFfont.pcx\" of object 1 of its top list"},
+        {"a font of 0x110000 glyphs of a pixel",
+         GameDatafile({}, {DatafileObject("font.pcx", "FONT",
+                                          FontOfRanges({FontRange(0, 0x110000, 1, 1)}))}),
+         damagedFontMessage},
+        {"a font of a glyph more than a font may have",
+         GameDatafile({}, {DatafileObject(
+                              "font.pcx", "FONT",
+                              FontOfRanges({FontRange(' ', orvel::MAX_FONT_GLYPHS + 1, 1, 1)}))}),
+         damagedFontMessage},
     };
     LayOutGame(HOLDING_MACHINE);
     const fs::path datafile = folder / "tarnmoore.dat";

@@ -66,8 +66,7 @@ TEST_F(DatafileIndexTest, NamesTheLibraryWouldResolveOtherwiseAreRefused) {
                                         "font.pcx",
                                         "FONT", FontBody())},
                         {damagedFont}),
-         damaged + "resources.dat\xC0\xAF"
-                   "font.pcx\" of object 1 of its top list"},
+         damaged + "resources.dat\\xC0\\xAFfont.pcx\" of object 1 of its top list"},
         {"an empty name", ResourcesAfter({}, {DatafileObject("", "DATA", "x")}),
          damaged + "\" of object 1 of resources.dat"},
         {"names equal but for non-ASCII case",
@@ -83,7 +82,7 @@ TEST_F(DatafileIndexTest, NamesTheLibraryWouldResolveOtherwiseAreRefused) {
         {"names the library reads alike from malformed UTF-8",
          ResourcesAfter(
              {}, {DatafileObject("a\xC3.txt", "DATA", "1"), DatafileObject("a^.txt", "DATA", "2")}),
-         repeated + "resources.dat/a\xC3.txt and resources.dat/a^.txt"},
+         repeated + "resources.dat/a\\xC3.txt and resources.dat/a^.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

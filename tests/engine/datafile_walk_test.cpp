@@ -129,6 +129,8 @@ TEST_F(DatafileWalkTest, ADamagedStructureIsRefusedBeforeTheLibraryReadsIt) {
          "slh.ALL." + ObjectList({"BMP " + BigEndian(1, 4) + BigEndian(1, 4) + "x"}),
          "in object 1 of its top list"},
         {"nested too deep", Nested(17), "in the objects of " + deepList},
+        {"font larger than a font within the bounds can be: 0x110000 glyphs of a pixel",
+         Datafile(FontOfRanges({FontRange(0, 0x110000, 1, 1)}), SampleBody()), fontObject},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -162,6 +164,21 @@ TEST_F(DatafileWalkTest, ADamagedMemberFailsWithItsNameWhenRead) {
         {"glyph range backwards", Changed(intact, font + 12 + 5 + 3, "\x43"), fontPath, fontObject},
         {"glyph of no width", Changed(intact, font + 12 + 13, std::string(2, '\0')), fontPath,
          fontObject},
+        {"more glyphs than a font may have",
+         Datafile(FontOfRanges({FontRange(0, orvel::MAX_FONT_GLYPHS + 1, 1, 1)}), SampleBody()),
+         fontPath, fontObject},
+        {"more glyphs than a font may have, in two ranges",
+         Datafile(FontOfRanges({FontRange(' ', 512, 1, 1), FontRange(0x400, 513, 1, 1)}),
+                  SampleBody()),
+         fontPath, fontObject},
+        {"more pixels than a font may have",
+         Datafile(FontOfRanges({FontRange(' ', 129, 32, 32)}), SampleBody()), fontPath, fontObject},
+        {"glyph wider than a glyph may be",
+         Datafile(FontOfRanges({FontRange('A', 1, orvel::MAX_GLYPH_SIDE + 1, 1)}), SampleBody()),
+         fontPath, fontObject},
+        {"glyph taller than a glyph may be",
+         Datafile(FontOfRanges({FontRange('A', 1, 1, orvel::MAX_GLYPH_SIDE + 1)}), SampleBody()),
+         fontPath, fontObject},
         {"sample length disagrees with its data",
          Datafile(FontBody(), SampleBody().substr(0, SampleBody().size() - 1)), samplePath,
          sampleObject},
@@ -175,6 +192,37 @@ TEST_F(DatafileWalkTest, ADamagedMemberFailsWithItsNameWhenRead) {
         EXPECT_EQ(ErrorText([&] { orvel::LoadDatafileObject(c.damaged); }), Damaged(c.where));
         EXPECT_EQ(ReadAccess(orvel::LoadDatafileObject("resources/sounds/sounds.txt")),
                   "datafile sounds");
+    }
+}
+
+// Fonts that reach the bounds on what a font may need, and no further, are
+// taken and load.
+TEST_F(DatafileWalkTest, FontsWithinTheBoundsLoad) {
+    std::vector<std::string> oneGlyphRanges;
+    for (uint32_t i = 0; i < orvel::MAX_FONT_GLYPHS; ++i) {
+        oneGlyphRanges.push_back(FontRange(0x100 + i, 1, 1, 128));
+    }
+    const struct {
+        const char* label;
+        std::string body;
+        int height;
+    } cases[] = {
+        {"as many glyphs and pixels as a font may have",
+         FontOfRanges({FontRange(' ', 512, 8, 16), FontRange(0x400, 512, 8, 16)}), 16},
+        {"the longest sides a glyph may have",
+         FontOfRanges({FontRange('A', 1, orvel::MAX_GLYPH_SIDE, 1),
+                       FontRange('B', 1, 1, orvel::MAX_GLYPH_SIDE)}),
+         int(orvel::MAX_GLYPH_SIDE)},
+        {"as many bytes as a font may have: each glyph in a range of its own",
+         FontOfRanges(oneGlyphRanges), 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile("game.dat", Datafile(c.body, SampleBody()));
+        orvel::SetDatafilePath("game.dat");
+        const orvel::AccessInterfacePtr font = orvel::LoadDatafileObject("resources/font.pcx");
+        ASSERT_TRUE(font->object);
+        EXPECT_EQ(text_height(static_cast<FONT*>(font->object->dat)), c.height);
     }
 }
 

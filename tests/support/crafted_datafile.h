@@ -50,3 +50,25 @@ inline std::string DamagedFontBody() {
     return BigEndian(0, 2) + BigEndian(1, 2) + "\x01" + BigEndian('A', 4) + BigEndian('B', 4) +
            glyph + glyph;
 }
+
+// A mono font's range of `count` characters from `first`, each glyph
+// `width` x `height` pixels of ink.
+inline std::string FontRange(uint32_t first, uint32_t count, uint32_t width, uint32_t height) {
+    const std::string glyph = BigEndian(width, 2) + BigEndian(height, 2) +
+                              std::string(size_t((width + 7) / 8) * height, '\xFF');
+    std::string range = "\x01" + BigEndian(first, 4) + BigEndian(first + count - 1, 4);
+    range.reserve(range.size() + glyph.size() * count);
+    for (uint32_t i = 0; i < count; ++i) {
+        range += glyph;
+    }
+    return range;
+}
+
+// A mono font of the ranges `ranges` (see FontRange).
+inline std::string FontOfRanges(const std::vector<std::string>& ranges) {
+    std::string font = BigEndian(0, 2) + BigEndian(uint32_t(ranges.size()), 2);
+    for (const std::string& range : ranges) {
+        font += range;
+    }
+    return font;
+}
