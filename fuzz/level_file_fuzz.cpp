@@ -1,6 +1,7 @@
 // Level files the way the game takes a player's level: the skirmish list
-// parses it, the level reads and checks it in either mode, and a level that
-// reads has its ground built in a world set up as a level's is.
+// parses it and opens the files it names, the level reads and checks it and
+// those files in either mode, and a level that reads has its ground built in
+// a world set up as a level's is.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,10 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& name = file.Write(data, size);
     const std::string folder = boost::filesystem::path(name).parent_path().string();
     try {
-        ParseLevelFile(name);
-        ReadLevelFile(folder, false);
+        CheckLevelFolder(folder);
     } catch (const orvel::Exception&) {
     }
+    try {
+        CheckNamedFiles(ReadLevelFile(folder, false));
+    } catch (const orvel::Exception&) {
+    }
+    // The ground is built whether or not the files named exist, which the
+    // input cannot make.
     try {
         BuildGround(ReadLevelFile(folder, true));
     } catch (const orvel::Exception&) {

@@ -23,6 +23,16 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+bool IsJpegName(const std::string& name) {
+    return EndsWith(name, ".jpg") || EndsWith(name, ".jpeg");
+}
+
+bool IsBbqName(const std::string& name) { return EndsWith(name, ".bbq"); }
+
+ExceptionFile NoPictureName(const std::string& name) {
+    return ExceptionFile(name, "Filename must end in either .jpg .jpeg or .bbq");
+}
+
 // Bytes of `rows` rows of the sheet, or throws when that cannot be addressed.
 size_t SheetBytes(const FrameSheet& sheet, uint64_t rows, const std::string& name) {
     uint64_t bytes = 0;
@@ -46,13 +56,23 @@ uint64_t PadToPowerOfTwo(uint64_t size) {
 size_t RowStride(const FrameSheet& sheet) { return size_t(sheet.paddedWidth) * sheet.bpp / 8; }
 
 void LoadImageByExtension(FrameSheet& sheet, const std::string& name, PixelBuffer& buffer) {
-    if (EndsWith(name, ".jpg") || EndsWith(name, ".jpeg")) {
+    if (IsJpegName(name)) {
         ReadJpegFrame(sheet, name, buffer);
-    } else if (EndsWith(name, ".bbq")) {
+    } else if (IsBbqName(name)) {
         ReadBbqFrame(sheet, name, buffer);
     } else {
-        throw ExceptionFile(name, "Filename must end in either .jpg .jpeg or .bbq");
+        throw NoPictureName(name);
     }
+}
+
+uint64_t MaxImageFileBytes(const std::string& name) {
+    if (IsJpegName(name)) {
+        return MAX_JPEG_FILE_BYTES;
+    }
+    if (IsBbqName(name)) {
+        return MAX_BBQ_FILE_BYTES;
+    }
+    throw NoPictureName(name);
 }
 
 void LoadFrames(FrameSheet& sheet, const std::vector<std::string>& names, PixelBuffer& buffer) {

@@ -31,6 +31,11 @@ uint64_t PadToPowerOfTwo(uint64_t size);
 // by the file name's extension (".jpg", ".jpeg" or ".bbq", compared exactly).
 void LoadImageByExtension(FrameSheet& sheet, const std::string& name, PixelBuffer& buffer);
 
+// The most bytes that LoadImageByExtension reads of image file `name`: the
+// bound of the reader that its extension chooses. A name of neither
+// extension is refused as LoadImageByExtension refuses it.
+uint64_t MaxImageFileBytes(const std::string& name);
+
 // Appends the frames of the image files `names` in their order, reading each
 // file once: an animation that shows a picture again names it again, and the
 // frames already read are copied.

@@ -23,6 +23,12 @@ int OpenWithoutBlocking(const std::string& path) {
     return descriptor;
 }
 
+void RefuseLarger(const RegularFile& file, const std::string& path, uint64_t maxBytes) {
+    if (file.GetSize() > maxBytes) {
+        throw ExceptionFileTooLarge(path, maxBytes);
+    }
+}
+
 }  // namespace
 
 RegularFile::RegularFile(const std::string& path) : descriptor(OpenWithoutBlocking(path)), size(0) {
@@ -68,12 +74,14 @@ size_t RegularFile::ReadAt(uint64_t offset, size_t count, char* out) const {
 
 std::vector<char> ReadRegularFile(const std::string& path, uint64_t maxBytes) {
     const RegularFile file(path);
-    if (file.GetSize() > maxBytes) {
-        throw ExceptionFileTooLarge(path, maxBytes);
-    }
+    RefuseLarger(file, path, maxBytes);
     std::vector<char> bytes(size_t(file.GetSize()));
     bytes.resize(file.ReadAt(0, bytes.size(), bytes.data()));
     return bytes;
+}
+
+void CheckRegularFile(const std::string& path, uint64_t maxBytes) {
+    RefuseLarger(RegularFile(path), path, maxBytes);
 }
 
 }  // namespace orvel

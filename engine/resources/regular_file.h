@@ -41,4 +41,7 @@ private:
 // that grows meanwhile is read as it was.
 std::vector<char> ReadRegularFile(const std::string& path, uint64_t maxBytes);
 
+// Refuses the file at `path` as ReadRegularFile does, and reads none of it.
+void CheckRegularFile(const std::string& path, uint64_t maxBytes);
+
 }  // namespace orvel

@@ -47,13 +47,16 @@ const DatafileMember* FindMember(const std::string& name) {
     return datafile ? datafile->Find(DatafileObjectPath(name)) : nullptr;
 }
 
+void RefuseLargerMember(const DatafileMember& member, uint64_t maxBytes) {
+    if (member.size > maxBytes) {
+        throw ExceptionFileTooLarge(ResourceTree().datafile->GetFullPath(), member.path, maxBytes);
+    }
+}
+
 // The member's bytes, refused unread when there are more than `maxBytes`.
 std::vector<char> ReadMember(const DatafileMember& member, uint64_t maxBytes) {
-    const DatafileIndex& datafile = *ResourceTree().datafile;
-    if (member.size > maxBytes) {
-        throw ExceptionFileTooLarge(datafile.GetFullPath(), member.path, maxBytes);
-    }
-    return datafile.Read(member);
+    RefuseLargerMember(member, maxBytes);
+    return ResourceTree().datafile->Read(member);
 }
 
 // The error for a member whose bytes are not what its reader takes.
@@ -216,6 +219,16 @@ std::vector<char> ReadResource(const std::string& rawName, uint64_t maxBytes) {
 
 IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes) {
     return std::make_shared<ByteStream>(ReadResource(name, maxBytes));
+}
+
+void CheckResource(const std::string& rawName, uint64_t maxBytes) {
+    const std::string name = NormaliseResourceName(rawName);
+    const DatafileMember* member = FindMember(name);
+    if (member == nullptr) {
+        CheckRegularFile(name, maxBytes);
+        return;
+    }
+    RefuseLargerMember(*member, maxBytes);
 }
 
 AccessInterfacePtr LoadDatafileObject(const std::string& rawName, uint64_t maxBytes) {

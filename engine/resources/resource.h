@@ -67,6 +67,10 @@ const uint64_t MAX_RESOURCE_BYTES = 16 << 20;
 std::vector<char> ReadResource(const std::string& name, uint64_t maxBytes = MAX_RESOURCE_BYTES);
 // The same bytes as a stream that owns them.
 IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes = MAX_RESOURCE_BYTES);
+// Refuses the resource as ReadResource would for want of it, of a regular
+// file or of room (missing, no regular file, larger than `maxBytes`) and
+// reads none of it: a file is checked before its reader is chosen or run.
+void CheckResource(const std::string& name, uint64_t maxBytes);
 
 // The resource as a game-library object, or the loose file's bytes. The
 // object is made from the bytes the index checked, never by the library

@@ -22,6 +22,7 @@
 #include <boost/spirit/include/classic_directives.hpp>
 
 #include "engine/core/exception.h"
+#include "engine/resources/frame_sheet.h"
 #include "engine/resources/resource.h"
 
 namespace orvel {
@@ -162,6 +163,10 @@ struct SpriteFileGrammar : spirit::grammar<SpriteFileGrammar> {
 
 bool IsPictureName(const std::string& name) {
     return EndsWith(name, ".bbq") || EndsWith(name, ".jpg") || EndsWith(name, ".jpeg");
+}
+
+uint64_t MaxSpriteFileBytes(const std::string& name) {
+    return IsPictureName(name) ? MaxImageFileBytes(name) : MAX_RESOURCE_BYTES;
 }
 
 std::string ResolveFrameName(const std::string& description, const std::string& frame) {

@@ -34,6 +34,11 @@ struct SpriteDescription {
 // other name is a sprite description.
 bool IsPictureName(const std::string& name);
 
+// The most bytes read of the file that a sprite named `name` is made from:
+// a picture's reader's bound (MaxImageFileBytes), or that of any resource
+// for a description. Its frames are files of their own.
+uint64_t MaxSpriteFileBytes(const std::string& name);
+
 // A frame name of a description resolved against the description's folder.
 // A backslash in either name is a folder separator.
 std::string ResolveFrameName(const std::string& description, const std::string& frame);

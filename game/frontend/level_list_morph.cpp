@@ -58,14 +58,32 @@ std::string LevelListMorph::PreviewOf(const SkirmishLevelEntry& entry) const {
 }
 
 // A user's level may come without a preview, or with one that cannot be
-// read: it shows the stand-in rather than stopping the screen.
+// read: it shows the stand-in rather than stopping the screen. One that is
+// no regular file or too large is refused unread, which the player is told.
 void LevelListMorph::ShowPreview(orvel::SpriteMorph& preview, const SkirmishLevelEntry& entry) {
     try {
         preview.GetSprite().SetAnimation(PreviewOf(entry));
+    } catch (const orvel::ExceptionFileNotRegular& refusal) {
+        ShowStandIn(preview, entry, refusal);
+    } catch (const orvel::ExceptionFileTooLarge& refusal) {
+        ShowStandIn(preview, entry, refusal);
     } catch (const orvel::Exception&) {
         preview.GetSprite().SetAnimation(MISSING_PREVIEW);
     }
     preview.SetSize(PREVIEW_SIZE);
+}
+
+void LevelListMorph::ShowStandIn(orvel::SpriteMorph& preview, const SkirmishLevelEntry& entry,
+                                 const orvel::Exception& refusal) {
+    problems.push_back("The preview of the level \"" + entry.name +
+                       "\" is not shown: " + refusal.What());
+    preview.GetSprite().SetAnimation(MISSING_PREVIEW);
+}
+
+std::vector<std::string> LevelListMorph::TakeProblems() {
+    std::vector<std::string> taken;
+    taken.swap(problems);
+    return taken;
 }
 
 void LevelListMorph::CreatePreviews() {

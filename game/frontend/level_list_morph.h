@@ -9,6 +9,7 @@
 #include "game/frontend/skirmish_levels.h"
 
 namespace orvel {
+class Exception;
 class SpriteCacheManager;
 class SpriteMorph;
 }  // namespace orvel
@@ -23,7 +24,9 @@ class SpriteMorph;
 // (its folder's "preview.jpg"; the locked picture for a locked row or a
 // separator; a stand-in for a user level without a usable preview). The
 // selection is a row of the list drawn twice over, so it may lie in the
-// second copy; the entry is the row modulo the entry count.
+// second copy; the entry is the row modulo the entry count. A preview that
+// is no regular file or is too large shows the stand-in too, and is kept as
+// a problem for the owner to tell (TakeProblems); the row stays usable.
 class LevelListMorph : public orvel::Morph {
 public:
     static const char LOCKED_PREVIEW[];   // "resources/Skirmish/preview_locked.jpg"
@@ -58,10 +61,15 @@ public:
     orvel::SpriteMorph& GetIncomingPreview() const { return *incomingPreview; }
     // The picture that a row's preview shows.
     std::string PreviewOf(const SkirmishLevelEntry& entry) const;
+    // The refused previews since the last call, one line each naming the
+    // level and the file.
+    std::vector<std::string> TakeProblems();
 
 private:
     void Select(unsigned row);
     void ShowPreview(orvel::SpriteMorph& preview, const SkirmishLevelEntry& entry);
+    void ShowStandIn(orvel::SpriteMorph& preview, const SkirmishLevelEntry& entry,
+                     const orvel::Exception& refusal);
     void WrapScroll();
     void DrawRows(float scale, int textHeight, unsigned firstRow) const;
 
@@ -76,4 +84,5 @@ private:
     unsigned selected = 0;
     std::shared_ptr<orvel::SpriteMorph> incomingPreview;
     std::shared_ptr<orvel::SpriteMorph> shownPreview;
+    std::vector<std::string> problems;
 };

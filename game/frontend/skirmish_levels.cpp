@@ -32,10 +32,17 @@ const char SEPARATOR[] = "------------";
 
 SkirmishLevelEntry Separator() { return SkirmishLevelEntry{SEPARATOR, "", false}; }
 
+// A missing or empty "level.txt", or a folder of that name, makes no level.
+// Anything else in its place (a FIFO, a device) is a level's file that is
+// no regular file, which the level's reading refuses by name.
 bool HoldsLevelFile(const boost::filesystem::path& levelFile) {
+    namespace fs = boost::filesystem;
     boost::system::error_code error;
-    return boost::filesystem::is_regular_file(levelFile, error) &&
-           boost::filesystem::file_size(levelFile, error) > 0 && !error;
+    const fs::file_status status = fs::status(levelFile, error);
+    if (!fs::exists(status) || fs::is_directory(status)) {
+        return false;
+    }
+    return !fs::is_regular_file(status) || (fs::file_size(levelFile, error) > 0 && !error);
 }
 
 // Adds the user levels of `folder`. The folder is the users' own: nothing in
@@ -49,15 +56,14 @@ void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& e
     }
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const fs::path levelFile = it->path() / "level.txt";
-        if (!HoldsLevelFile(levelFile)) {
+        if (!HoldsLevelFile(it->path() / "level.txt")) {
             continue;
         }
         const std::string name = it->path().filename().string();
         const std::string leftOut =
             "The level \"" + name + "\" in \"" + folder + "\" is left out: ";
         try {
-            ParseLevelFile(levelFile.string());
+            CheckLevelFolder(folder + "/" + name);
         } catch (const orvel::Exception& failure) {
             problems.push_back(leftOut + failure.What());
             continue;

@@ -19,12 +19,13 @@ extern const char EXTRA_LEVELS_FOLDER[];
 // has reached it (`highestLevelReached`); a separator; every level folder
 // inside `extraFolder` (a relative one taken from the folder the game was
 // started from), in the order the directory lists them; a final
-// separator. A user folder whose "level.txt" is missing or empty is not a
-// level and is passed over; one whose "level.txt" cannot be read as a level
-// file, is larger than any level (it is then not read at all) or cannot be
+// separator. A user folder whose "level.txt" is missing, empty or a folder
+// is not a level and is passed over; one whose "level.txt" cannot be read as
+// a level file, is no regular file or is larger than any level (it is then
+// not read at all), names a file that CheckNamedFiles refuses, or cannot be
 // read for want of memory, is left out with a line in `problems` that names
-// it and says why, as is a folder that cannot be listed at all. A missing `extraFolder` adds no
-// rows.
+// it and says why, as is a folder that cannot be listed at all. A missing
+// `extraFolder` adds no rows.
 std::vector<SkirmishLevelEntry> SkirmishLevelEntries(int highestLevelReached,
                                                      const std::string& extraFolder,
                                                      std::vector<std::string>& problems);

@@ -239,6 +239,7 @@ SkirmishMenu::SkirmishMenu()
     levelList->SetEntries(SkirmishLevelEntries(highest, EXTRA_LEVELS_FOLDER, problems));
     levelList->CreatePreviews();
     ShowNewProblems(problems);
+    ShowNewProblems(levelList->TakeProblems());
 
     fuzzy.SetFuzzySet(SET_RANGE,
                       std::make_shared<orvel::FuzzySetMultiLinear>(
@@ -385,6 +386,7 @@ orvel::StatePtr SkirmishMenu::Update(const orvel::Input& input, float dt) {
         return FireTrigger(*this, TRIGGER_BACK);
     }
     ShowForward();
+    ShowNewProblems(levelList->TakeProblems());
     SleepPumpingMessages(1);
     return orvel::ScreenMorph::Update(input, dt);
 }

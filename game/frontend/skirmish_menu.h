@@ -29,8 +29,9 @@ private:
 // airship range. Every choice goes straight into the registry, where play
 // reads it and where the screen finds it when it is opened again.
 // "Forward" starts the selected level when it is unlocked; "Back" and
-// Escape, Left or Backspace return. A user level left out of the list is
-// said in a message the first time the screen finds it so in a run.
+// Escape, Left or Backspace return. A user level left out of the list, and
+// a preview refused (see LevelListMorph), is said in a message the first
+// time the screen finds it so in a run.
 class SkirmishMenu : public MenuScreen {
 public:
     static const char SCREEN_FILE[];  // "resources/Skirmish/SkirmishMenu.txt"

@@ -5,7 +5,10 @@
 
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
+#include "engine/resources/frame_sheet.h"
 #include "engine/resources/resource.h"
+#include "engine/sound/ogg_player.h"
+#include "engine/sprites/sprite_file.h"
 
 const PropertyKey STATIC_FACTORY("Static_Factory");
 
@@ -178,6 +181,53 @@ std::vector<std::string> TileNames(const KeyReader& reader, const std::string& f
         name = InFolder(folder, name);
     }
     return names;
+}
+
+// The files that the level names, in its folder. The tile rows are needed
+// for play; `tilesNeeded` false passes over a row whose key is absent.
+void ReadNamedFiles(const KeyReader& reader, bool tilesNeeded, LevelFile& level) {
+    if (reader.Has(KEY_MUSIC)) {
+        level.music = InFolder(level.folder, reader.String(KEY_MUSIC));
+    }
+    if (reader.Has(KEY_SKY_LAYER)) {
+        level.skyLayer = InFolder(level.folder, reader.String(KEY_SKY_LAYER));
+    }
+    if (reader.Has(KEY_MOUNTAINS_LAYER)) {
+        level.mountainsLayer = InFolder(level.folder, reader.String(KEY_MOUNTAINS_LAYER));
+    }
+    if (tilesNeeded || reader.Has(KEY_FOREGROUND)) {
+        level.foreground = TileNames(reader, level.folder, KEY_FOREGROUND);
+    }
+    if (tilesNeeded || reader.Has(KEY_MIDGROUND)) {
+        level.midground = TileNames(reader, level.folder, KEY_MIDGROUND);
+    }
+}
+
+// The most bytes that the reader of a file's kind reads of it.
+typedef uint64_t (*FileBound)(const std::string& file);
+
+// Opens the file that `what` names as its reader will, bounded by
+// `maxBytes` of its kind, and reads none of it. A file that is missing, no
+// regular file or too large refuses the level, naming the level file, the
+// key and the file.
+void CheckNamedFile(const LevelFile& level, const std::string& what, const std::string& file,
+                    FileBound maxBytes) {
+    if (file.empty()) {
+        return;
+    }
+    try {
+        orvel::CheckResource(file, maxBytes(file));
+    } catch (const orvel::Exception& refusal) {
+        KeyReader::FailIn(level.path, what + ": " + refusal.What());
+    }
+}
+
+void CheckTileFiles(const LevelFile& level, PropertyKey key,
+                    const std::vector<std::string>& tiles) {
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        CheckNamedFile(level, KeyReader::Quoted(key) + " tile " + std::to_string(i + 1), tiles[i],
+                       orvel::MaxSpriteFileBytes);
+    }
 }
 
 void ReadScrollRatio(const KeyReader& reader, LevelFile& level) {
@@ -425,17 +475,7 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode) {
     level.properties = ParseLevelFile(level.path);
     const KeyReader reader(level.path, *level.properties, "");
 
-    if (reader.Has(KEY_MUSIC)) {
-        level.music = InFolder(folder, reader.String(KEY_MUSIC));
-    }
-    if (reader.Has(KEY_SKY_LAYER)) {
-        level.skyLayer = InFolder(folder, reader.String(KEY_SKY_LAYER));
-    }
-    if (reader.Has(KEY_MOUNTAINS_LAYER)) {
-        level.mountainsLayer = InFolder(folder, reader.String(KEY_MOUNTAINS_LAYER));
-    }
-    level.foreground = TileNames(reader, folder, KEY_FOREGROUND);
-    level.midground = TileNames(reader, folder, KEY_MIDGROUND);
+    ReadNamedFiles(reader, true, level);
     ReadScrollRatio(reader, level);
     ReadTerrain(reader, level);
     ReadPlacedObjects(reader, level);
@@ -443,6 +483,26 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode) {
     level.badPurchaseMenu = ReadPurchaseMenu(level.path, reader, KEY_BAD_PURCHASE_MENU);
     ReadSideTwo(reader, skirmishMode, level);
     return level;
+}
+
+void CheckNamedFiles(const LevelFile& level) {
+    CheckNamedFile(level, KeyReader::Quoted(KEY_MUSIC), level.music,
+                   [](const std::string&) { return orvel::OggPlayer::MAX_FILE_BYTES; });
+    CheckNamedFile(level, KeyReader::Quoted(KEY_SKY_LAYER), level.skyLayer,
+                   orvel::MaxImageFileBytes);
+    CheckNamedFile(level, KeyReader::Quoted(KEY_MOUNTAINS_LAYER), level.mountainsLayer,
+                   orvel::MaxImageFileBytes);
+    CheckTileFiles(level, KEY_FOREGROUND, level.foreground);
+    CheckTileFiles(level, KEY_MIDGROUND, level.midground);
+}
+
+void CheckLevelFolder(const std::string& folder) {
+    LevelFile level;
+    level.folder = folder;
+    level.path = InFolder(folder, LEVEL_FILE_NAME);
+    level.properties = ParseLevelFile(level.path);
+    ReadNamedFiles(KeyReader(level.path, *level.properties, ""), false, level);
+    CheckNamedFiles(level);
 }
 
 void CheckGroundFitsTiles(const LevelFile& level, uint32_t levelWidth) {

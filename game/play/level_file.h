@@ -89,6 +89,21 @@ orvel::PropertiesPtr ParseLevelFile(const std::string& path);
 // orvel::ExceptionFileNotFound when the file is missing.
 LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode);
 
+// Opens each file that the level names (its music, sky, mountains and the
+// tiles of both rows) as the reader of its kind opens it, without blocking,
+// and reads none of it. Throws orvel::ExceptionGeneral naming the level
+// file, the key and the file for one that is missing, is no regular file (a
+// folder, a FIFO, a device) or is larger than its kind's reader reads
+// (orvel::MaxImageFileBytes, orvel::MaxSpriteFileBytes,
+// orvel::OggPlayer::MAX_FILE_BYTES).
+void CheckNamedFiles(const LevelFile& level);
+
+// Checks a level folder as far as it can be without building the level:
+// parses its "level.txt" as ParseLevelFile does and checks the files that
+// its keys name as CheckNamedFiles does. A key that is absent names no file
+// here; ReadLevelFile says which keys a level needs. Throws as those two do.
+void CheckLevelFolder(const std::string& folder);
+
 // Checks the level's ground against the width of its foreground tiles
 // (pixels), which are drawn to follow the nodes: the last node must lie at
 // the tiles' right end or less than one spacing beyond it, and the tiles

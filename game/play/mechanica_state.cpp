@@ -105,6 +105,9 @@ MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
         hud.reset(new Hud(UI_FOLDER, *hudSpriteManager));
         moneyBags.reset(
             new MoneyBags(hud->GetMoneyBags(), hudSpriteManager, hud->GetNeedle(), moneySound));
+        // Last of what can fail: music that can no longer be read (changed
+        // since it was checked) refuses the level as a picture does.
+        music->Open(level.music);
     } catch (...) {
         // The bodies tell their watchers that they go away while the world
         // is torn down; this state must not hear it half-built.
@@ -129,6 +132,9 @@ MechanicaState::~MechanicaState() {
 
 void MechanicaState::LoadLevel() {
     level = ReadLevelFile(mode.levelFolder, mode.isSkirmishMode);
+    // Every file the level names is opened before any is read, so that one
+    // that cannot be read refuses the level by its key before it is built.
+    CheckNamedFiles(level);
     scenery.reset(new PlayFieldScenery(level, *spriteManager));
     levelWidth = scenery->GetLevelWidth();
     CheckGroundFitsTiles(level, levelWidth);
@@ -160,7 +166,8 @@ void MechanicaState::LoadLevel() {
 }
 
 // Everything that outlives a failed load is done only once the level has
-// loaded: the registry values, the sound switches and the music.
+// loaded: the registry values and the sound switches (the music is opened
+// just before, as the last thing that can fail).
 void MechanicaState::Commit() {
     orvel::Attributes& registry = orvel::GlobalProperties();
     registry.SetBool(KEY_GOOD_VEHICLE_STOPPED, false);
@@ -173,7 +180,6 @@ void MechanicaState::Commit() {
     if (settings->GetInt(KEY_SOUND_EFFECTS) == 0) {
         soundManager->Disable();
     }
-    music->Open(level.music);
     SetPlayClearColour();
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <regex>
 
+#include <sys/stat.h>
+
 #include "tests/e2e/program_harness.h"
 
 namespace {
@@ -858,6 +860,65 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
 
     desktop.SendClose(window);
     ExpectQuietEnd(run);
+}
+
+// User levels whose preview is a FIFO, which a plain open waits on for a
+// writer that never comes. Choosing such a row shows the stand-in, says why
+// in one message naming the level and the file, and leaves the game as
+// responsive as ever: SIGTERM ends it at once, settings kept. The FIFO
+// levels fill the rows above the first level, so that a click a line off
+// still chooses one.
+TEST_F(JourneyTest, ARowWhosePreviewIsAFifoIsChosenAndSigtermEndsTheGame) {
+    for (int n = 1; n <= 4; ++n) {
+        const fs::path level = folder / "extra levels" / ("Pipe " + std::to_string(n));
+        WriteFile(level / "level.txt", "int nodeSpacing: 32\n");
+        ASSERT_EQ(mkfifo((level / "preview.jpg").c_str(), 0600), 0);
+    }
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsOpen()) << "no X display (is DISPLAY set?)";
+    ProgramRun run(folder, config, {"-windowed"});
+    const Window window = OpenWindow(desktop, run);
+    ASSERT_NE(window, Window(None));
+    const Screenshot menu = WaitForScreen(desktop, run, window, "f1_main_menu", ShowsMainMenu);
+    ASSERT_FALSE(menu.Empty());
+    ASSERT_TRUE(Click(desktop, window, 185, 245, 290, 254, menu));  // "Skirmish"
+    const Screenshot setup =
+        WaitForScreen(desktop, run, window, "f2_skirmish_setup", ShowsSkirmishSetup);
+    ASSERT_FALSE(setup.Empty());
+
+    // The first level sits on the list's fourth line; the first line is a
+    // FIFO level, and so is every row a click a line off that chooses.
+    const std::regex said(
+        "The preview of the level \"Pipe [1-4]\" is not shown: Not a Regular File: [^\n]*"
+        "extra levels/Pipe [1-4]/preview\\.jpg");
+    bool chosen = false;
+    for (int attempt = 0; attempt < 4 && !chosen; ++attempt) {
+        ASSERT_TRUE(PointAt(window, 100, 162 + 10, attempt));
+        ASSERT_TRUE(Xdotool(CLICK));
+        const auto deadline = std::chrono::steady_clock::now() + CLICK_EFFECT_TIMEOUT;
+        while (!chosen && std::chrono::steady_clock::now() < deadline) {
+            chosen = std::regex_search(run.GetErrorOutput(), said);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    EXPECT_TRUE(chosen) << run.GetErrorOutput();
+    const Screenshot standIn = WaitUntilStill(desktop, window);
+    if (!standIn.Empty()) {
+        standIn.Write(shots / "f3_fifo_row_chosen.ppm");
+    }
+
+    kill(run.GetPid(), SIGTERM);
+    ExpectCleanEnd(run);
+    // One message for each level whose row was chosen.
+    const std::string output = run.GetErrorOutput();
+    for (int n = 1; n <= 4; ++n) {
+        const std::string message = "The preview of the level \"Pipe " + std::to_string(n) + "\"";
+        const size_t first = output.find(message);
+        EXPECT_TRUE(first == std::string::npos ||
+                    output.find(message, first + 1) == std::string::npos)
+            << output;
+    }
+    EXPECT_TRUE(fs::exists(SettingsFile()));
 }
 
 // Into the first lesson: the main menu's Tutorial button, the tutorial

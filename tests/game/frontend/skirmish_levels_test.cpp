@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 #include <boost/filesystem.hpp>
 
+#include "engine/resources/bbq_image.h"
+#include "engine/resources/jpeg_frames.h"
+#include "engine/sound/ogg_player.h"
 #include "game/play/level_file.h"
 #include "platform/data_folder.h"
+#include "tests/support/hostile_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -129,6 +133,89 @@ TEST_F(SkirmishLevelsTest, AUserLevelLargerThanMemoryIsLeftOutByItsSize) {
     EXPECT_NE(problems[0].find("larger than " + std::to_string(MAX_LEVEL_FILE_BYTES)),
               std::string::npos)
         << problems[0];
+}
+
+// Each file that a level names, by the key that names it, with the most
+// bytes the reader of its kind reads. A file larger than that refuses the
+// level unread; no file is decoded to make the list.
+struct NamedFileCase {
+    const char* key;
+    const char* file;
+    uint64_t maxBytes;
+};
+
+const NamedFileCase NAMED_FILES[] = {
+    {"\"music\"", "tune.ogg", orvel::OggPlayer::MAX_FILE_BYTES},
+    {"\"skyLayer\"", "sky.jpg", orvel::MAX_JPEG_FILE_BYTES},
+    {"\"mountainsLayer\"", "mountains.bbq", orvel::MAX_BBQ_FILE_BYTES},
+    {"\"foreground\" tile 2", "ground.bbq", orvel::MAX_BBQ_FILE_BYTES},
+    {"\"midground\" tile 1", "hills.jpeg", orvel::MAX_JPEG_FILE_BYTES},
+};
+
+const char NAMING_LEVEL[] =
+    "string music: \"tune.ogg\"\n"
+    "string skyLayer: \"sky.jpg\"\n"
+    "string mountainsLayer: \"mountains.bbq\"\n"
+    "list string foreground {\n\"../Plain/ground.bbq\"\n\"ground.bbq\"\n}\n"
+    "list string midground {\n\"hills.jpeg\"\n}\n";
+
+// A file that a user level names and that is no regular file (it would
+// block the game or be read without end) or is larger than its kind allows
+// leaves the level out, with one message naming the level, the key and the
+// file; nothing blocks.
+TEST_F(SkirmishLevelsTest, AUserLevelNamingAFileThatCannotBeReadIsLeftOut) {
+    Write("extra levels/Plain/ground.bbq", "not decoded");
+    for (const NamedFileCase& named : NAMED_FILES) {
+        for (const HostileFileCase& hostile : HOSTILE_FILES) {
+            SCOPED_TRACE(std::string(named.file) + " as " + hostile.label);
+            boost::filesystem::remove_all(folder.GetPath() / "extra levels/Named");
+            Write("extra levels/Named/level.txt", NAMING_LEVEL);
+            for (const NamedFileCase& other : NAMED_FILES) {
+                Write(std::string("extra levels/Named/") + other.file, "not decoded");
+            }
+            problems.clear();
+            ASSERT_EQ(SkirmishLevelEntries(0, Extra(), problems).size(), 15u);
+            ASSERT_TRUE(problems.empty()) << problems[0];
+
+            const std::string file = Extra() + "/Named/" + named.file;
+            ASSERT_TRUE(MakeHostileFile(file, hostile.kind, named.maxBytes));
+            EXPECT_EQ(SkirmishLevelEntries(0, Extra(), problems).size(), 14u);
+            ASSERT_EQ(problems.size(), 1u);
+            const std::string why =
+                hostile.kind == HostileFile::SPARSE_OVER_LIMIT
+                    ? "File Too Large: more than " + std::to_string(named.maxBytes) + " bytes"
+                    : "Not a Regular File: " + file;
+            for (const std::string& part :
+                 {std::string("The level \"Named\" in"), std::string("left out"),
+                  "Named/level.txt\": " + std::string(named.key) + ": ", why, file}) {
+                EXPECT_NE(problems[0].find(part), std::string::npos) << part << "\n" << problems[0];
+            }
+        }
+    }
+}
+
+// "level.txt" itself: a folder of that name makes no level, as a missing
+// file does; a FIFO or a device there is a level's file that is no regular
+// file, and one larger than any level is refused by its size, both by name.
+TEST_F(SkirmishLevelsTest, ALevelFileThatIsNoRegularFileIsLeftOutByName) {
+    for (const HostileFileCase& hostile : HOSTILE_FILES) {
+        SCOPED_TRACE(hostile.label);
+        const std::string file = Extra() + "/Odd/level.txt";
+        ASSERT_TRUE(MakeHostileFile(file, hostile.kind, MAX_LEVEL_FILE_BYTES));
+        problems.clear();
+        EXPECT_EQ(SkirmishLevelEntries(0, Extra(), problems).size(), 14u);
+        if (hostile.kind == HostileFile::FOLDER) {
+            EXPECT_TRUE(problems.empty()) << problems[0];
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("The level \"Odd\" in"), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(hostile.kind == HostileFile::SPARSE_OVER_LIMIT
+                                       ? "larger than " + std::to_string(MAX_LEVEL_FILE_BYTES)
+                                       : "Not a Regular File: " + file),
+                  std::string::npos)
+            << problems[0];
+    }
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "engine/core/key_codes.h"
+#include "engine/resources/jpeg_frames.h"
 #include "engine/sprites/sprite_cache.h"
 #include "game/frontend/level_list_morph.h"
 #include "game/frontend/skirmish_menu.h"
 #include "tests/game/frontend/frontend_fixture.h"
+#include "tests/support/hostile_file.h"
 
 namespace {
 
@@ -456,6 +458,55 @@ TEST_F(SkirmishMenuTest, EachLeftOutLevelIsSaidOnceARun) {
     Open();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_NE(messages[2].find("\"Broken\""), std::string::npos) << messages[2];
+}
+
+// A preview that is no regular file (which would block the screen or be read
+// without end) or is larger than any picture is refused unread: its row
+// shows the stand-in, one message names the level and the file however often
+// the row is chosen, and the level can still be started. A level without a
+// preview shows the stand-in without a word.
+TEST_F(SkirmishMenuTest, ARefusedPreviewIsSaidOnceAndTheRowStaysUsable) {
+    WriteFile("extra levels/Harbour/level.txt", "int nodeSpacing: 32\n");
+    WriteFile("extra levels/Plain/level.txt", "int nodeSpacing: 32\n");
+    for (const HostileFileCase& hostile : HOSTILE_FILES) {
+        SCOPED_TRACE(hostile.label);
+        ClearChoices();
+        messages.clear();
+        ASSERT_TRUE(MakeHostileFile("extra levels/Harbour/preview.jpg", hostile.kind,
+                                    orvel::MAX_JPEG_FILE_BYTES));
+        const std::shared_ptr<SkirmishMenu> screen = Open();
+        LevelListMorph& list = screen->GetLevelList();
+        ASSERT_EQ(list.GetEntries().size(), size_t(ENTRY_COUNT + 2));
+        EXPECT_TRUE(messages.empty());
+        // Lines 0, 4 and 2: the first user level, the second, the first again.
+        for (int line : {0, 4, 2}) {
+            ClickLine(screen, line);
+            Settle(list);
+            if (list.GetSelectedEntry().name == "Plain") {
+                EXPECT_EQ(Shows(list.GetShownPreview()), LevelListMorph::MISSING_PREVIEW);
+            }
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string why = hostile.kind == HostileFile::SPARSE_OVER_LIMIT
+                                    ? "File Too Large: more than " +
+                                          std::to_string(orvel::MAX_JPEG_FILE_BYTES) + " bytes"
+                                    : "Not a Regular File: ";
+        for (const std::string& part : {std::string("The preview of the level \"Harbour\""), why,
+                                        std::string("extra levels/Harbour/preview.jpg")}) {
+            EXPECT_NE(messages[0].find(part), std::string::npos) << part << "\n" << messages[0];
+        }
+
+        if (list.GetSelectedEntry().name != "Harbour") {
+            ClickLine(screen, 4);
+            Settle(list);
+        }
+        ASSERT_EQ(list.GetSelectedEntry().name, "Harbour");
+        EXPECT_EQ(Shows(list.GetShownPreview()), LevelListMorph::MISSING_PREVIEW);
+        EXPECT_EQ(NameOf(Click(screen, Find(screen, "Forward"))), "TO_Forward");
+        EXPECT_EQ(orvel::GlobalProperties().GetString(PropertyKey("levelPath")),
+                  list.GetSelectedEntry().folder);
+        EXPECT_EQ(messages.size(), 1u);
+    }
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(MechanicaStateTest, EachLevelStartsFromItsOwnCapabilities) {
         boost::filesystem::create_symlink(entry.path(), "resources" / entry.path().filename());
     }
     WriteFile("resources/Level17/level.txt",
-              LevelText().Set("skyLayer", "").Set("mountainsLayer", "").Text());
+              LevelText().Set("music", "").Set("skyLayer", "").Set("mountainsLayer", "").Text());
     WriteFile("resources/Level17/ground.bbq", FlatBbq(512, 100, Rgb{30, 160, 40}));
     WriteFile("resources/Level17/hills.bbq", FlatBbq(512, 150, Rgb{150, 100, 50}));
     SetLevel(17);
@@ -164,6 +164,7 @@ TEST_F(MechanicaStateTest, LevelThatFailsToLoadLeavesNothingBehind) {
     // the pictures' right end.
     ExpectLoadFailsCleanly(
         LevelText()
+            .Set("music", "")
             .Set("skyLayer", "")
             .Set("mountainsLayer", "")
             .Set("nodeHeights", "list int nodeHeights {\n40\n60\n40\n}\n")
@@ -176,6 +177,7 @@ TEST_F(MechanicaStateTest, LevelThatFailsToLoadLeavesNothingBehind) {
     // an object of a type that nothing defines.
     ExpectLoadFailsCleanly(
         LevelText()
+            .Set("music", "")
             .Set("skyLayer", "")
             .Set("mountainsLayer", "")
             .Set("placedObjects", "list struct placedObjects {\n" +

@@ -10,13 +10,18 @@
 
 #include "app/show_message.h"
 #include "engine/core/key_codes.h"
+#include "engine/resources/bbq_image.h"
+#include "engine/resources/jpeg_frames.h"
+#include "engine/sound/ogg_player.h"
 #include "engine/state/state_transition.h"
 #include "engine/ui/sprite_morph.h"
 #include "game/frontend/frontend_states.h"
 #include "game/frontend/level_list_morph.h"
 #include "game/frontend/skirmish_menu.h"
+#include "game/play/level_file.h"
 #include "game/units/components/factory_component.h"
 #include "tests/game/play/play_fixture.h"
+#include "tests/support/hostile_file.h"
 
 namespace {
 
@@ -124,6 +129,29 @@ protected:
         Run(1);
         goodSpent = good - game->GetGoodFactory()->GetDollars();
         badSpent = bad - game->GetBadFactory()->GetDollars();
+    }
+
+    // The text of the first campaign level as a user's level that borrows
+    // the game's pictures and music.
+    static std::string BorrowingLevel() {
+        std::ostringstream level;
+        level << std::ifstream("resources/Level1/level.txt").rdbuf();
+        std::string text = level.str();
+        boost::algorithm::replace_all(text, "\"../", "\"../../resources/");
+        boost::algorithm::replace_all(text, "\"ground_", "\"../../resources/Level1/ground_");
+        return text;
+    }
+
+    // Opens the setup with the user level `name` selected.
+    void OpenWithSelected(const std::string& name) {
+        menu = std::make_shared<SkirmishMenu>();
+        const std::vector<SkirmishLevelEntry> entries = menu->GetLevelList().GetEntries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].name == name) {
+                orvel::GlobalProperties().SetInt(PropertyKey("selectedSkirmishLevelIndex"), int(i));
+            }
+        }
+        menu = std::make_shared<SkirmishMenu>();
     }
 
     std::shared_ptr<SkirmishMenu> menu;
@@ -261,6 +289,80 @@ TEST_F(SkirmishPlayTest, AUserLevelPlaysAndOneThatCannotBeBuiltReturnsToTheSetup
             EXPECT_EQ(game->GetLevelWidth(), 2560u);
             EXPECT_EQ(Run(120), 120);
             EXPECT_TRUE(messages.empty());
+        }
+    }
+}
+
+// A file of a listed user level that has become no regular file, or larger
+// than its kind allows, by the time the level is started refuses the level
+// before any of it is read, as a broken "level.txt" does: the start goes
+// back to the setup with the message that names the level, the key and the
+// file, and the setup then leaves the level out.
+TEST_F(SkirmishPlayTest, ALevelWhoseFileChangedSinceItWasListedIsRefusedByName) {
+    const std::string borrowing = BorrowingLevel();
+    ASSERT_FALSE(borrowing.empty());
+    // Each file that a level names: the key, the game's file that the level
+    // borrows, the level's own file put in its place and its kind's bound.
+    const struct {
+        const char* key;
+        const char* borrowed;
+        const char* own;
+        uint64_t maxBytes;
+    } files[] = {
+        {"\"music\": ", "../../resources/music/meadow.ogg", "tune.ogg",
+         orvel::OggPlayer::MAX_FILE_BYTES},
+        {"\"skyLayer\": ", "../../resources/Landscapes/Meadow/sky.jpg", "sky.jpg",
+         orvel::MAX_JPEG_FILE_BYTES},
+        {"\"mountainsLayer\": ", "../../resources/Landscapes/Meadow/mountains.bbq", "mountains.bbq",
+         orvel::MAX_BBQ_FILE_BYTES},
+        {"\"foreground\" tile 1: ", "../../resources/Level1/ground_0.bbq", "ground.bbq",
+         orvel::MAX_BBQ_FILE_BYTES},
+        {"\"midground\" tile 1: ", "../../resources/Landscapes/Meadow/hills_0.bbq", "hills.bbq",
+         orvel::MAX_BBQ_FILE_BYTES},
+        {"", "", "level.txt", MAX_LEVEL_FILE_BYTES},
+    };
+    TempFolder play;
+    for (const auto& file : files) {
+        for (const HostileFileCase& hostile : HOSTILE_FILES) {
+            SCOPED_TRACE(std::string(file.own) + " as " + hostile.label);
+            boost::filesystem::remove_all("extra levels");
+            std::string text = borrowing;
+            if (*file.borrowed != '\0') {
+                ASSERT_NE(text.find(file.borrowed), std::string::npos);
+                boost::algorithm::replace_first(text, file.borrowed, file.own);
+                WriteFile(std::string("extra levels/Home/") + file.own, "not decoded");
+            }
+            WriteFile("extra levels/Home/level.txt", text);
+            orvel::GlobalProperties().Erase(PropertyKey("skirmishProblemsShown"));
+            OpenWithSelected("Home");
+            ASSERT_EQ(menu->GetLevelList().GetSelectedEntry().name, "Home");
+            ASSERT_TRUE(messages.empty()) << messages[0];
+
+            const std::string path =
+                menu->GetLevelList().GetSelectedEntry().folder + "/" + file.own;
+            ASSERT_TRUE(MakeHostileFile(path, hostile.kind, file.maxBytes));
+            EXPECT_EQ(NameOf(StartFromMenu()), "TARNMOORE_STATE_SkirmishMenu");
+            EXPECT_FALSE(game);
+            // A folder in the place of "level.txt" makes no level: the setup
+            // passes over it without a word.
+            const bool noLevel = hostile.kind == HostileFile::FOLDER && *file.borrowed == '\0';
+            ASSERT_EQ(messages.size(), noLevel ? 1u : 2u);
+            const std::string why =
+                hostile.kind != HostileFile::SPARSE_OVER_LIMIT ? "Not a Regular File: " + path
+                : *file.borrowed == '\0'
+                    ? "larger than " + std::to_string(file.maxBytes)
+                    : "File Too Large: more than " + std::to_string(file.maxBytes) + " bytes";
+            const std::string named = *file.borrowed == '\0'
+                                          ? "Home/level.txt"
+                                          : "Home/level.txt\": " + std::string(file.key);
+            for (const std::string& part : {named, why}) {
+                EXPECT_NE(messages[0].find(part), std::string::npos) << part << "\n" << messages[0];
+            }
+            if (!noLevel) {
+                EXPECT_NE(messages[1].find("The level \"Home\" in"), std::string::npos)
+                    << messages[1];
+            }
+            messages.clear();
         }
     }
 }
