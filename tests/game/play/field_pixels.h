@@ -18,6 +18,11 @@ inline float GroundAt(const LevelFile& level, float x) {
     return float(level.nodeHeights[i]) * (1.0f - t) + float(level.nodeHeights[i + 1]) * t;
 }
 
+// Half a body's width, in pixels.
+inline float HalfWidth(const orvel::Body& body) {
+    return body.GetCollision()->GetExtent().x * WORLD_SCALE / 2.0f;
+}
+
 // Half a body's height, in pixels.
 inline float HalfHeight(const orvel::Body& body) {
     return body.GetCollision()->GetExtent().y * WORLD_SCALE / 2.0f;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ const std::vector<std::string> BUNKER_LESSON_STEPS = {"T3M0_EnemyBunker",    "T3
 // Where the airship cruises, in pixels: high enough that nothing it carries
 // hangs in a gun's sight on the ground.
 const float HINT_PLAYER_CRUISE_Y = 340.0f;
+// The lowest that the artillery lesson's hints let the airship fly with a
+// soldier and let him go: the upper half of the sky between the flat and
+// the top panel, in pixels.
+const float UPPER_HALF_OF_THE_SKY_Y = 270.0f;
+// The most fuel, in litres, that the airship burns while it waits or sets
+// a soldier down; a shell's hit costs six.
+const int FUEL_BURNT_WITHOUT_HITS = 2;
 // The airship's middle this far above a unit it comes down over to lift it.
 // Where the player waits to lift a unit that walks out of the factory: the
 // airship's middle this far east of the factory's and above it, in pixels
@@ -38,9 +46,14 @@ const float HINT_PLAYER_CRUISE_Y = 340.0f;
 const float LIFT_BESIDE_FACTORY = 140.0f;
 const float LIFT_ABOVE_FACTORY = 70.0f;
 const float LIFT_REACH = 20.0f;
-// The hollow before the artillery's ledge, where its gun cannot aim: this far
-// west of the turret's middle, in pixels.
-const float HOLLOW_BEFORE_TURRET = 130.0f;
+// The middle of the hollow before the artillery's ledge, where its gun
+// cannot aim: this far west of the turret's middle, in pixels.
+const float HOLLOW_BEFORE_TURRET = 112.0f;
+// The way east from our factory in the artillery lesson, in pixels past its
+// east wall: soldiers walk there unharmed, and the airship waits over it
+// and comes down to lift them, its gondola just over their heads.
+const float SAFE_WAY_FROM_THE_FACTORY = 300.0f;
+const float OVER_A_WALKERS_HEAD = 70.0f;
 // How high over the enemy factory's middle the airship carries an engineer
 // to let him fall onto its roof, in pixels.
 const float OVER_THE_FACTORY = 150.0f;
@@ -225,6 +238,37 @@ protected:
         PlayUntil([] { return false; }, 30 * 60, [] { return std::set<int>(); });
     }
 
+    // The player's infantry unit furthest east that walks, or null.
+    ComponentBody* FrontWalker() const {
+        std::vector<std::shared_ptr<orvel::Body>> bodies;
+        World().CopyBodyList(bodies);
+        ComponentBody* front = nullptr;
+        for (const auto& body : bodies) {
+            auto* unit = dynamic_cast<ComponentBody*>(body.get());
+            if (unit != nullptr && unit->IsAlive() && !unit->IsDead() &&
+                unit->GetTeam() == TEAM_GOOD && unit->GetObjectName() == PropertyKey("Infantry") &&
+                (front == nullptr || PixelsOf(*unit).x > PixelsOf(*front).x)) {
+                front = unit;
+            }
+        }
+        return front;
+    }
+
+    // Notes where each of the player's infantry units fell, once.
+    void NoteFallenInfantry() {
+        std::vector<std::shared_ptr<orvel::Body>> bodies;
+        World().CopyBodyList(bodies);
+        for (const auto& body : bodies) {
+            auto* unit = dynamic_cast<ComponentBody*>(body.get());
+            if (unit != nullptr && unit->IsDead() && unit->GetTeam() == TEAM_GOOD &&
+                unit->GetObjectName() == PropertyKey("Infantry") && fallenAt.count(unit) == 0) {
+                fallenAt[unit] = PixelsOf(*unit).x;
+            }
+        }
+    }
+
+    int Fuel() const { return Airship().GetHitPoints(); }
+
     // Keeps the airship at (x, y) until `done`.
     bool HoverUntil(float x, float y, const std::function<bool()>& done, int frames) {
         return PlayUntil(done, frames, [&] { return SoldierRaidPlan::SteerTo(*game, x, y); });
@@ -240,6 +284,7 @@ protected:
     }
 
     const std::vector<std::string>* steps = &ARTILLERY_LESSON_STEPS;
+    std::map<const ComponentBody*, float> fallenAt;
     std::vector<std::string> order;
     long frame = 0;
     bool enterDown = false;
@@ -247,13 +292,18 @@ protected:
 };
 
 // A player who buys soldiers and engineers and never flies: the artillery
-// shells them on the way, within sight of the airship, and the lesson is
-// not won.
+// shells them on the way, out of sight of the airship that stays at home,
+// and the lesson is not won.
 TEST_F(LessonPlayTest, ArtilleryLessonIsNotWonOnFoot) {
     StartLesson(2);
-    PlayUntil([] { return false; }, 5 * FRAMES_PER_MINUTE, [&] { return BuyEvery3s({0, 1}); });
+    PlayUntil([] { return false; }, 5 * FRAMES_PER_MINUTE,
+              [&] {
+                  NoteFallenInfantry();
+                  return BuyEvery3s({0, 1});
+              });
     EXPECT_NE(Fired(), "TutorialWin");
-    EXPECT_TRUE(Shown("T2M2_InfantryShot")) << Order();
+    EXPECT_TRUE(Shown("T2M1_WatchInfantry")) << Order();
+    EXPECT_FALSE(fallenAt.empty()) << "the soldiers on foot are shelled";
     EXPECT_NE(Find(TEAM_BAD, "Static_ArtilleryTurret"), nullptr) << "the gunner still stands";
 }
 
@@ -267,10 +317,55 @@ TEST_F(LessonPlayTest, BunkerLessonIsNotWonOnFoot) {
     EXPECT_TRUE(Shown("T3M2_FriendlyBunker")) << Order();
 }
 
-// The player does what each hint says: watches a soldier march on the
-// artillery, lifts the next one at home with Ctrl, carries him into the
-// hollow under the turret's gun and lets go, brings an engineer to the
-// emptied turret and one to the enemy factory.
+// An airship that waits over our factory's door, high or low, and over the
+// way east where it comes down to lift soldiers, while soldiers walk out on
+// the artillery: the gun's sight does not reach it, and no soldier falls
+// near the factory.
+TEST_F(LessonPlayTest, ArtilleryLessonHomeIsOutOfTheGunsSight) {
+    StartLesson(2);
+    ASSERT_TRUE(HoverUntil(
+        Home(), HINT_PLAYER_CRUISE_Y, [&] { return Shown("T2M0_GroundTurretInf"); }, 10 * 60));
+    const ComponentBody& factory = *game->GetGoodFactoryBody();
+    const float wall = PixelsOf(factory).x + HalfWidth(factory);
+    const float walkerHead = PixelsOf(factory).y - HalfHeight(factory) + OVER_A_WALKERS_HEAD;
+    const struct {
+        float x;
+        float y;
+    } waits[] = {{Home(), HINT_PLAYER_CRUISE_Y},
+                 {Home(), walkerHead},
+                 {wall + SAFE_WAY_FROM_THE_FACTORY, walkerHead}};
+    for (const auto& wait : waits) {
+        HoverUntil(
+            wait.x, wait.y,
+            [&] {
+                return std::fabs(PixelsOf(Airship()).x - wait.x) < 10.0f &&
+                       std::fabs(PixelsOf(Airship()).y - wait.y) < 10.0f;
+            },
+            20 * 60);
+        const int fuel = Fuel();
+        PlayUntil([] { return false; }, 10 * 60,
+                  [&] {
+                      NoteFallenInfantry();
+                      std::set<int> keys = SoldierRaidPlan::SteerTo(*game, wait.x, wait.y);
+                      const std::set<int> buying = BuyEvery3s({0});
+                      keys.insert(buying.begin(), buying.end());
+                      return keys;
+                  });
+        EXPECT_GE(Fuel(), fuel - FUEL_BURNT_WITHOUT_HITS)
+            << "shelled while waiting at " << wait.x << ", " << wait.y;
+    }
+    ASSERT_FALSE(fallenAt.empty()) << "the soldiers on foot are shelled further on";
+    for (const auto& fallen : fallenAt) {
+        EXPECT_GT(fallen.second, wall + SAFE_WAY_FROM_THE_FACTORY);
+    }
+}
+
+// The player does what each hint says: follows a soldier high up as he
+// marches on the artillery, lifts the next one at home with Ctrl, carries
+// him high into the hollow under the turret's gun and lets go there, no
+// lower than the upper half of the sky; the soldier shoots the gunner and
+// no shell strikes the airship. An engineer goes to the emptied turret and
+// one to the enemy factory.
 TEST_F(LessonPlayTest, ArtilleryLessonPlayedByItsHintsIsWon) {
     StartLesson(2);
     const float home = Home();
@@ -278,16 +373,26 @@ TEST_F(LessonPlayTest, ArtilleryLessonPlayedByItsHintsIsWon) {
         home, HINT_PLAYER_CRUISE_Y, [&] { return Shown("T2M0_GroundTurretInf"); }, 10 * 60));
     const float turretX = PixelsOf(*Find(TEAM_BAD, "Static_ArtilleryTurret")).x;
     Buy(0);
-    ASSERT_TRUE(HoverUntil(
-        home, HINT_PLAYER_CRUISE_Y, [&] { return Shown("T2M2_InfantryShot"); }, 60 * 60))
+    ASSERT_TRUE(PlayUntil([&] { return Shown("T2M2_InfantryShot"); }, 60 * 60,
+                          [&] {
+                              const ComponentBody* walker = FrontWalker();
+                              const float x = walker ? PixelsOf(*walker).x : home;
+                              return SoldierRaidPlan::SteerTo(*game, x, HINT_PLAYER_CRUISE_Y);
+                          }))
         << Order();
 
     ASSERT_TRUE(BuyAndLift("Infantry", 0)) << Order();
-    ASSERT_TRUE(CarryAndDrop(turretX - HOLLOW_BEFORE_TURRET, HINT_PLAYER_CRUISE_Y)) << Order();
+    const float hollow = turretX - HOLLOW_BEFORE_TURRET;
     ASSERT_TRUE(HoverUntil(
-        turretX - HOLLOW_BEFORE_TURRET, HINT_PLAYER_CRUISE_Y,
-        [&] { return Shown("T2M7_TurretDead"); }, 60 * 60))
+        hollow, HINT_PLAYER_CRUISE_Y,
+        [&] { return std::fabs(PixelsOf(Airship()).x - hollow) < 12.0f; }, 60 * 60))
         << Order();
+    const int fuel = Fuel();
+    ASSERT_TRUE(CarryAndDrop(hollow, UPPER_HALF_OF_THE_SKY_Y)) << Order();
+    ASSERT_TRUE(HoverUntil(
+        hollow, HINT_PLAYER_CRUISE_Y, [&] { return Shown("T2M7_TurretDead"); }, 60 * 60))
+        << Order();
+    EXPECT_GE(Fuel(), fuel - FUEL_BURNT_WITHOUT_HITS) << "shelled while setting down";
     if (!Shown("T2M8_GotTurret")) {
         ASSERT_TRUE(BuyAndLift("Engineer", 1)) << Order();
         ASSERT_TRUE(CarryAndDrop(turretX, HINT_PLAYER_CRUISE_Y)) << Order();

@@ -20,7 +20,7 @@ const float BAD_FACTORY_X = 2128.0f;
 const float CRUISE_Y = 320.0f;
 // Where the second and third lessons stand the enemy's turret.
 const float AA_TURRET_X = 992.0f;
-const float ARTILLERY_X = 1376.0f;
+const float ARTILLERY_X = 1632.0f;
 // Half way between the factories, out of every gun's reach.
 const float MIDDLE_X = 1100.0f;
 
