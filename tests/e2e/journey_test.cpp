@@ -406,6 +406,18 @@ protected:
         EXPECT_EQ(run.GetErrorOutput().find("Error"), std::string::npos) << run.GetErrorOutput();
     }
 
+    // Makes the machine slow for the program as soon as its window opens,
+    // before the splash counts its first picture, so that the splash measures
+    // the slow frame rate alone however busy this machine is. It stays slow
+    // until the low frame-rate warning shows, and then runs freely again.
+    // Returns the warning's picture, saved under `name`; empty when it never
+    // showed.
+    Screenshot ReachLowFrameRateWarning(Desktop& desktop, ProgramRun& slow, Window window,
+                                        const std::string& name) {
+        const SlowMachine machine(slow.GetPid());
+        return WaitForScreen(desktop, slow, window, name, ShowsLowFrameRateWarning, SLOW_TIMEOUT);
+    }
+
     // Waits until the window passes `check` in two pictures in a row (so a
     // transition has ended), saves the last one under `name` and returns it.
     Screenshot WaitForScreen(Desktop& desktop, ProgramRun& run, Window window,
@@ -578,12 +590,8 @@ TEST_F(JourneyTest, WarningsContinueWithoutAMainMenuEndsTheGame) {
     ProgramRun slow(folder, config, {"-windowed"});
     const Window window = OpenWindow(desktop, slow);
     ASSERT_NE(window, Window(None));
-    Screenshot warning;
-    {
-        const SlowMachine machine(slow.GetPid());
-        warning = WaitForScreen(desktop, slow, window, "w1_low_fps_warning",
-                                ShowsLowFrameRateWarning, SLOW_TIMEOUT);
-    }
+    const Screenshot warning =
+        ReachLowFrameRateWarning(desktop, slow, window, "w1_low_fps_warning");
     ASSERT_FALSE(warning.Empty());
     // Whether the click took is judged by the program's end: the window may
     // be gone before the click's effect could be seen.
@@ -607,16 +615,8 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
         ProgramRun slow(folder, config, {"-windowed"});
         const Window window = OpenWindow(desktop, slow);
         ASSERT_NE(window, Window(None));
-        // The machine turns slow as soon as the window opens, before the
-        // splash counts its first picture, so that the splash measures the
-        // slow frame rate alone however busy this machine is. It stays slow
-        // until the warning shows, and then runs freely again.
-        Screenshot warning;
-        {
-            const SlowMachine machine(slow.GetPid());
-            warning = WaitForScreen(desktop, slow, window, "00_low_fps_warning",
-                                    ShowsLowFrameRateWarning, SLOW_TIMEOUT);
-        }
+        const Screenshot warning =
+            ReachLowFrameRateWarning(desktop, slow, window, "00_low_fps_warning");
         ASSERT_FALSE(warning.Empty());
         ASSERT_TRUE(Click(desktop, window, 600, 554, 530, 545, warning));  // "Continue"
         ASSERT_FALSE(

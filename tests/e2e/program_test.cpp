@@ -157,14 +157,23 @@ TEST_F(ProgramTest, ADamagedDatafileIsReportedNeverReadByTheLibrary) {
     EXPECT_FALSE(fs::exists(SettingsFile()));
 }
 
-TEST_F(ProgramTest, MissingDatafileIsReportedAndEndsWithFailure) {
-    // A copy of the program on its own: the build keeps a datafile beside
-    // the program it builds.
-    const fs::path lone = root / "lone" / "gearhaven";
-    fs::create_directories(lone.parent_path());
-    fs::copy_file(GEARHAVEN_PROGRAM, lone);
+// Runs a copy of the program on its own: the build keeps a datafile beside
+// the program it builds, and the copy finds none there.
+class LoneProgramTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        lone = root / "lone" / "gearhaven";
+        fs::create_directories(lone.parent_path());
+        fs::copy_file(GEARHAVEN_PROGRAM, lone);
+        options.program = lone.string();
+    }
+
+    fs::path lone;
     RunOptions options;
-    options.program = lone.string();
+};
+
+TEST_F(LoneProgramTest, MissingDatafileIsReportedAndEndsWithFailure) {
     ProgramRun run(folder, config, {"-windowed"}, options);
     ExpectEnd(run, 1);
     EXPECT_NE(run.GetErrorOutput().find("File Not Found: tarnmoore.dat\nIt was looked for in:\n" +
@@ -177,12 +186,7 @@ TEST_F(ProgramTest, MissingDatafileIsReportedAndEndsWithFailure) {
 
 // A FIFO, a device or a folder in the datafile's place is named for what it
 // is, with its path, and never holds the game up.
-TEST_F(ProgramTest, ADatafileThatIsNoRegularFileIsNamedAndNeverWaitedOn) {
-    const fs::path lone = root / "lone" / "gearhaven";
-    fs::create_directories(lone.parent_path());
-    fs::copy_file(GEARHAVEN_PROGRAM, lone);
-    RunOptions options;
-    options.program = lone.string();
+TEST_F(LoneProgramTest, ADatafileThatIsNoRegularFileIsNamedAndNeverWaitedOn) {
     const fs::path datafile = folder / "tarnmoore.dat";
     for (const HostileFileCase& c : HOSTILE_FILES) {
         if (c.kind == HostileFile::SPARSE_OVER_LIMIT) {
