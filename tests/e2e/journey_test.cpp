@@ -9,9 +9,12 @@
 #include <functional>
 #include <regex>
 
+#include <poll.h>
 #include <sys/stat.h>
 
 #include "tests/e2e/program_harness.h"
+// After the harness, which includes the X headers after gtest.
+#include <X11/extensions/Xdamage.h>
 
 namespace {
 
@@ -139,12 +142,20 @@ int RewrittenPixels(const Screenshot& a, const Screenshot& b, int left, int top,
     return rewritten;
 }
 
-// Makes a running program see a machine far too slow for the game: it is
-// stopped and let go in turn, so that it draws only a few pictures in each
-// second of the clock it measures its frame rate by, yet still goes on.
+// The watcher below talks to the X server from a thread of its own, which
+// Xlib must be told before its first call.
+[[maybe_unused]] const Status X_THREADS = XInitThreads();
+
+// Makes a running program see a machine far too slow for the game: each
+// time its window shows a new picture, the program is stopped for a while,
+// so that it draws a few pictures in each second of the clock it measures
+// its frame rate by. What it does between pictures (loading a screen) runs
+// at full speed, so how long the slow part takes hardly depends on how busy
+// this machine is. The pictures are seen through the X server's damage
+// reports on the window, on a connection of this watcher's own.
 class SlowMachine {
 public:
-    explicit SlowMachine(pid_t pid) : pid(pid), thread([this] { Run(); }) {}
+    SlowMachine(pid_t pid, Window window) : pid(pid), window(window), thread([this] { Run(); }) {}
     ~SlowMachine() {
         running = false;
         thread.join();
@@ -155,15 +166,54 @@ public:
 
 private:
     void Run() {
-        while (running) {
-            kill(pid, SIGSTOP);
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            kill(pid, SIGCONT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        Display* display = XOpenDisplay(nullptr);
+        int eventBase = 0;
+        int errorBase = 0;
+        if (display == nullptr || !XDamageQueryExtension(display, &eventBase, &errorBase)) {
+            ADD_FAILURE() << "the X display reports no damage: the program cannot be slowed";
+            if (display != nullptr) {
+                XCloseDisplay(display);
+            }
+            return;
         }
+        const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+        XFlush(display);
+        while (running) {
+            if (!WaitForPicture(display, eventBase)) {
+                continue;
+            }
+            kill(pid, SIGSTOP);
+            XDamageSubtract(display, damage, None, None);
+            XFlush(display);
+            std::this_thread::sleep_for(STOPPED_TIME);
+            kill(pid, SIGCONT);
+        }
+        XDamageDestroy(display, damage);
+        XCloseDisplay(display);
     }
 
+    // True when the window has shown a new picture; false after a short
+    // wait without one, so that the watcher can see it is to end.
+    static bool WaitForPicture(Display* display, int eventBase) {
+        if (XPending(display) == 0) {
+            pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, 50);
+        }
+        bool shown = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            shown = shown || event.type == eventBase + XDamageNotify;
+        }
+        return shown;
+    }
+
+    // One picture, or two when the next one was under way, in this long:
+    // five pictures a second at most, half the least the game accepts.
+    static constexpr std::chrono::milliseconds STOPPED_TIME{400};
+
     pid_t pid;
+    Window window;
     std::atomic<bool> running{true};
     std::thread thread;
 };
@@ -414,7 +464,7 @@ protected:
     // showed.
     Screenshot ReachLowFrameRateWarning(Desktop& desktop, ProgramRun& slow, Window window,
                                         const std::string& name) {
-        const SlowMachine machine(slow.GetPid());
+        const SlowMachine machine(slow.GetPid(), window);
         return WaitForScreen(desktop, slow, window, name, ShowsLowFrameRateWarning, SLOW_TIMEOUT);
     }
 
