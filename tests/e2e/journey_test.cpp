@@ -494,6 +494,24 @@ protected:
         return Screenshot();
     }
 
+    // The main menu after the program's start. On a busy machine the splash
+    // may count fewer pictures than the game needs and show the low
+    // frame-rate warning first: the test goes on with its Continue, as a
+    // player would. An empty picture when the menu never shows.
+    Screenshot WaitForMainMenu(Desktop& desktop, ProgramRun& run, Window window,
+                               const std::string& name) {
+        const Screenshot first = WaitForScreen(desktop, run, window, name, [](const Screenshot& s) {
+            return ShowsMainMenu(s) || ShowsLowFrameRateWarning(s);
+        });
+        if (first.Empty() || ShowsMainMenu(first)) {
+            return first;
+        }
+        if (!Click(desktop, window, 600, 554, 530, 545, first)) {  // "Continue"
+            return Screenshot();
+        }
+        return WaitForScreen(desktop, run, window, name, ShowsMainMenu);
+    }
+
     // Escape in a level until the pause menu shows twice running. The
     // mechanic's first hint may come up on its own meanwhile: Escape puts it
     // away first, and the next Escape pauses. An empty picture when it never
@@ -572,7 +590,7 @@ TEST_F(JourneyTest, MenuMapDifficultyLevelAndBackOut) {
     const Window window = OpenWindow(desktop, run);
     ASSERT_NE(window, Window(None));
 
-    const Screenshot menu = WaitForScreen(desktop, run, window, "1_main_menu", ShowsMainMenu);
+    const Screenshot menu = WaitForMainMenu(desktop, run, window, "1_main_menu");
     ASSERT_FALSE(menu.Empty());
 
     ASSERT_TRUE(Click(desktop, window, 185, 191, 290, 200, menu));  // "Campaign"
@@ -613,7 +631,7 @@ TEST_F(JourneyTest, HelpPageAndQuit) {
     const Window window = OpenWindow(desktop, run);
     ASSERT_NE(window, Window(None));
 
-    const Screenshot menu = WaitForScreen(desktop, run, window, "6_main_menu", ShowsMainMenu);
+    const Screenshot menu = WaitForMainMenu(desktop, run, window, "6_main_menu");
     ASSERT_FALSE(menu.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 407, 290, 416, menu));  // "Help"
     const Screenshot help = WaitForScreen(desktop, run, window, "7_help", [](const Screenshot& s) {
@@ -626,6 +644,32 @@ TEST_F(JourneyTest, HelpPageAndQuit) {
     ASSERT_FALSE(again.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 515, 290, 524, again));  // "Quit"
     ExpectQuietEnd(run);
+}
+
+// The main menu's screen file damaged inside the game's datafile: the
+// splashes run their time, the menu cannot be made, and the game, which has
+// no other way to its menus, says so once and ends as failed instead of
+// trying again at every frame. A busy machine may show the low frame-rate
+// warning on the way; its Continue leads to the same end.
+TEST_F(JourneyTest, AMainMenuThatCannotBeMadeIsReportedOnceAndEndsTheGame) {
+    fs::remove(folder / "tarnmoore.dat");
+    CopyDatafileWithMemberReplaced(folder / "tarnmoore.dat",
+                                   fs::path(GEARHAVEN_RESOURCES) / "MainMenu" / "MainMenu.txt");
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsOpen()) << "no X display (is DISPLAY set?)";
+    ProgramRun run(folder, config, {"-windowed"});
+    const Window window = OpenWindow(desktop, run);
+    ASSERT_NE(window, Window(None));
+    const auto deadline = std::chrono::steady_clock::now() + SCREEN_TIMEOUT;
+    while (run.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+        const Screenshot shown = desktop.Capture(window);
+        if (!shown.Empty() && ShowsLowFrameRateWarning(shown)) {
+            Click(desktop, window, 600, 554, 530, 545, shown);  // "Continue"
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ExpectFailureReportedOnce(run, END_TIMEOUT, "MainMenu.txt");
 }
 
 // The main menu's screen file damaged inside the game's datafile, on a slow
@@ -851,7 +895,7 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
                    (tanks ? IsBrass(tankSwitch) : IsDark(tankSwitch));
         };
     };
-    const Screenshot menu = WaitForScreen(desktop, run, window, "s1_main_menu", ShowsMainMenu);
+    const Screenshot menu = WaitForMainMenu(desktop, run, window, "s1_main_menu");
     ASSERT_FALSE(menu.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 245, 290, 254, menu));  // "Skirmish"
     const Screenshot setup = WaitForScreen(desktop, run, window, "s2_setup", showsSetup(true));
@@ -929,7 +973,7 @@ TEST_F(JourneyTest, ARowWhosePreviewIsAFifoIsChosenAndSigtermEndsTheGame) {
     ProgramRun run(folder, config, {"-windowed"});
     const Window window = OpenWindow(desktop, run);
     ASSERT_NE(window, Window(None));
-    const Screenshot menu = WaitForScreen(desktop, run, window, "f1_main_menu", ShowsMainMenu);
+    const Screenshot menu = WaitForMainMenu(desktop, run, window, "f1_main_menu");
     ASSERT_FALSE(menu.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 245, 290, 254, menu));  // "Skirmish"
     const Screenshot setup =
@@ -983,7 +1027,7 @@ TEST_F(JourneyTest, TutorialMenuIntoTheFirstLessonAndThroughItsFirstDialog) {
     const Window window = OpenWindow(desktop, run);
     ASSERT_NE(window, Window(None));
 
-    const Screenshot menu = WaitForScreen(desktop, run, window, "t1_main_menu", ShowsMainMenu);
+    const Screenshot menu = WaitForMainMenu(desktop, run, window, "t1_main_menu");
     ASSERT_FALSE(menu.Empty());
     ASSERT_TRUE(Click(desktop, window, 185, 299, 290, 308, menu));  // "Tutorial"
     const Screenshot lessons =

@@ -336,21 +336,23 @@ public:
     // `exitCode` (-1 for a signal).
     bool WaitForEnd(std::chrono::milliseconds timeout, int& exitCode) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                ended = true;
-                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return true;
-            }
+        while (IsRunning() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return false;
+        exitCode = endCode;
+        return ended;
     }
 
+    // Collects the program's status once it has ended, so that whichever
+    // of the two looks first, the end code is kept.
     bool IsRunning() {
         int status = 0;
-        return !ended && waitpid(pid, &status, WNOHANG) == 0;
+        const pid_t reaped = ended ? 0 : waitpid(pid, &status, WNOHANG);
+        if (reaped != 0) {
+            ended = true;
+            endCode = reaped == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return !ended;
     }
 
     std::string GetErrorOutput() const { return ReadFile(output); }
@@ -389,6 +391,7 @@ private:
     bool realMessages;
     pid_t pid = -1;
     bool ended = false;
+    int endCode = -2;
 };
 
 // Each test in a folder of its own, with the program's settings folder in

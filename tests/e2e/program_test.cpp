@@ -29,9 +29,6 @@ const char ENDING_MACHINE[] =
     "\tstring class:\t\"STATE_Exit\"\n"
     "}\n";
 
-// The two splashes take some 16 seconds before the game looks for its menu.
-const std::chrono::seconds SPLASHES_TIMEOUT(90);
-
 }  // namespace
 
 TEST_F(ProgramTest, RunsFramesUntilTheWindowIsClosedAndSavesTheSettings) {
@@ -311,15 +308,4 @@ TEST_F(ProgramTest, InstalledGameStartsFromAnyFolder) {
     desktop.SendClose(window);
     ExpectCleanEnd(run);
     EXPECT_TRUE(fs::exists(SettingsFile()));
-}
-
-// The main menu's screen file damaged inside the game's datafile: the
-// splashes run their time, the menu cannot be made, and the game, which has
-// no other way to its menus, says so once and ends as failed instead of
-// trying again at every frame.
-TEST_F(ProgramTest, AMainMenuThatCannotBeMadeIsReportedOnceAndEndsTheGame) {
-    CopyDatafileWithMemberReplaced(folder / "tarnmoore.dat",
-                                   fs::path(GEARHAVEN_RESOURCES) / "MainMenu" / "MainMenu.txt");
-    ProgramRun run(folder, config, {"-windowed"});
-    ExpectFailureReportedOnce(run, SPLASHES_TIMEOUT, "MainMenu.txt");
 }
