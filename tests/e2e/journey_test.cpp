@@ -494,6 +494,13 @@ protected:
         return Screenshot();
     }
 
+    // The game's datafile with the main menu's screen file damaged.
+    void DamageTheMainMenu() {
+        fs::remove(folder / "tarnmoore.dat");
+        CopyDatafileWithMemberReplaced(folder / "tarnmoore.dat",
+                                       fs::path(GEARHAVEN_RESOURCES) / "MainMenu" / "MainMenu.txt");
+    }
+
     // The main menu after the program's start. On a busy machine the splash
     // may count fewer pictures than the game needs and show the low
     // frame-rate warning first: the test goes on with its Continue, as a
@@ -652,9 +659,7 @@ TEST_F(JourneyTest, HelpPageAndQuit) {
 // trying again at every frame. A busy machine may show the low frame-rate
 // warning on the way; its Continue leads to the same end.
 TEST_F(JourneyTest, AMainMenuThatCannotBeMadeIsReportedOnceAndEndsTheGame) {
-    fs::remove(folder / "tarnmoore.dat");
-    CopyDatafileWithMemberReplaced(folder / "tarnmoore.dat",
-                                   fs::path(GEARHAVEN_RESOURCES) / "MainMenu" / "MainMenu.txt");
+    DamageTheMainMenu();
     Desktop desktop;
     ASSERT_TRUE(desktop.IsOpen()) << "no X display (is DISPLAY set?)";
     ProgramRun run(folder, config, {"-windowed"});
@@ -676,9 +681,7 @@ TEST_F(JourneyTest, AMainMenuThatCannotBeMadeIsReportedOnceAndEndsTheGame) {
 // machine: the warning's Continue cannot lead to the menu, so the game says
 // so once and ends as failed instead of staying for every click to fail.
 TEST_F(JourneyTest, WarningsContinueWithoutAMainMenuEndsTheGame) {
-    fs::remove(folder / "tarnmoore.dat");
-    CopyDatafileWithMemberReplaced(folder / "tarnmoore.dat",
-                                   fs::path(GEARHAVEN_RESOURCES) / "MainMenu" / "MainMenu.txt");
+    DamageTheMainMenu();
     Desktop desktop;
     ASSERT_TRUE(desktop.IsOpen()) << "no X display (is DISPLAY set?)";
     ProgramRun slow(folder, config, {"-windowed"});
