@@ -519,72 +519,46 @@ protected:
         return WaitForScreen(desktop, run, window, name, ShowsMainMenu);
     }
 
-    // Escape in a level until the pause menu shows twice running. The
-    // mechanic's first hint may come up on its own meanwhile: Escape puts it
-    // away first, and the next Escape pauses. An empty picture when it never
-    // shows.
-    Screenshot PauseLevel(Desktop& desktop, Window window, const std::string& name) {
+    // Presses `key` in a level until `check` passes twice running. The level
+    // takes no key while a hint of the mechanic shows, and a hint may come
+    // up on its own at any moment, before the key or just after it: one
+    // that shows is photographed and put away with Space, and the key is
+    // given again. Each wait is for a picture, not for a time, so that a
+    // busy machine, slow to leave the level, only takes longer; a key given
+    // twice would turn the screen it leads to. An empty picture when the
+    // screen never shows.
+    Screenshot PressInLevel(Desktop& desktop, ProgramRun& run, Window window,
+                            const std::string& key, const std::string& name,
+                            const ScreenCheck& check) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!Press("Escape")) {
+            const std::string hint = name + "_hint_" + std::to_string(attempt);
+            const Screenshot now = desktop.Capture(window);
+            if (!now.Empty() && ShowsHint(now) && !PutHintAway(desktop, run, window, now, hint)) {
                 return Screenshot();
             }
-            bool passedBefore = false;
-            for (int look = 0; look < 16; ++look) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-                const Screenshot now = desktop.Capture(window);
-                const bool passes = !now.Empty() && ShowsPauseMenu(now);
-                if (passes && passedBefore) {
-                    now.Write(shots / (name + ".ppm"));
-                    return now;
-                }
-                if (!passes && look == 15) {
-                    now.Write(shots / (name + "_before_" + std::to_string(attempt) + ".ppm"));
-                }
-                passedBefore = passes;
+            if (!Press(key)) {
+                return Screenshot();
+            }
+            const Screenshot shown =
+                WaitForScreen(desktop, run, window, name,
+                              [&](const Screenshot& s) { return check(s) || ShowsHint(s); });
+            if (shown.Empty() || check(shown)) {
+                return shown;
+            }
+            if (!PutHintAway(desktop, run, window, shown, hint)) {
+                return Screenshot();
             }
         }
         return Screenshot();
     }
 
-    // F1 in a level until the first help page shows twice running. The
-    // level takes no key while a hint of the mechanic shows: one that shows
-    // is photographed under `name` and put away with Space first. An empty
-    // picture when the help never shows.
-    Screenshot HelpFromLevel(Desktop& desktop, ProgramRun& run, Window window,
-                             const std::string& name) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Screenshot now = WaitUntilStill(desktop, window, TRANSITION_TIMEOUT);
-            if (now.Empty()) {
-                now = desktop.Capture(window);
-            }
-            if (now.Empty()) {
-                return Screenshot();
-            }
-            if (ShowsHint(now)) {
-                now.Write(shots / (name + "_hint_" + std::to_string(attempt) + ".ppm"));
-                if (!Press("space") ||
-                    WaitForScreen(desktop, run, window,
-                                  name + "_hint_away_" + std::to_string(attempt),
-                                  [](const Screenshot& s) { return !ShowsHint(s); })
-                        .Empty()) {
-                    return Screenshot();
-                }
-            }
-            if (!Press("F1")) {
-                return Screenshot();
-            }
-            bool passedBefore = false;
-            for (int look = 0; look < 16; ++look) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-                const Screenshot help = desktop.Capture(window);
-                const bool passes = !help.Empty() && ShowsHelpPage(help);
-                if (passes && passedBefore) {
-                    return help;
-                }
-                passedBefore = passes;
-            }
-        }
-        return Screenshot();
+    bool PutHintAway(Desktop& desktop, ProgramRun& run, Window window, const Screenshot& shown,
+                     const std::string& name) {
+        shown.Write(shots / (name + ".ppm"));
+        return Press("space") &&
+               !WaitForScreen(desktop, run, window, name + "_away", [](const Screenshot& s) {
+                    return !ShowsHint(s);
+                }).Empty();
     }
 
     fs::path shots;
@@ -622,7 +596,7 @@ TEST_F(JourneyTest, MenuMapDifficultyLevelAndBackOut) {
 
     // Escape pauses the level under the pause menu; the window is closed
     // from there.
-    ASSERT_FALSE(PauseLevel(desktop, window, "5_paused").Empty());
+    ASSERT_FALSE(PressInLevel(desktop, run, window, "Escape", "5_paused", ShowsPauseMenu).Empty());
     ASSERT_TRUE(run.IsRunning()) << run.GetErrorOutput();
 
     desktop.SendClose(window);
@@ -779,9 +753,9 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
 
     // F1: the five help pages, turned with Right; the last one returns to
     // the level. The mechanic's welcome comes up a few seconds into the
-    // level and takes the level's keys while it shows: F1 waits until it is
-    // put away.
-    ASSERT_FALSE(HelpFromLevel(desktop, run, window, "11_level").Empty());
+    // level and takes the level's keys while it shows: it is put away, and
+    // F1 given again.
+    ASSERT_FALSE(PressInLevel(desktop, run, window, "F1", "11_help", ShowsHelpPage).Empty());
     Screenshot previous;
     for (int page = 1; page <= 5; ++page) {
         SCOPED_TRACE(page);
@@ -796,10 +770,10 @@ TEST_F(JourneyTest, EveryScreenFromTheSplashOn) {
     ASSERT_FALSE(WaitForScreen(desktop, run, window, "13_level_again", inLevel).Empty());
 
     // Escape pauses under the pause menu; its Help button shows the first
-    // page again, and Escape there returns to the paused level. The
-    // mechanic's first hint may come up on its own meanwhile: Escape puts it
-    // away first, and the next Escape pauses.
-    const Screenshot paused = PauseLevel(desktop, window, "14_paused");
+    // page again, and Escape there returns to the paused level. A hint of
+    // the mechanic that comes up meanwhile is put away first.
+    const Screenshot paused =
+        PressInLevel(desktop, run, window, "Escape", "14_paused", ShowsPauseMenu);
     ASSERT_FALSE(paused.Empty());
     ASSERT_TRUE(Click(desktop, window, 310, 487, 250, 495, paused));  // "Help"
     const Screenshot helpFromPause =
@@ -940,7 +914,8 @@ TEST_F(JourneyTest, SkirmishSetUpPlayAndBack) {
     WaitForScreen(desktop, run, window, "s5_playing", [](const Screenshot&) { return true; });
     ASSERT_TRUE(run.IsRunning()) << run.GetErrorOutput();
 
-    const Screenshot paused = PauseLevel(desktop, window, "s6_paused");
+    const Screenshot paused =
+        PressInLevel(desktop, run, window, "Escape", "s6_paused", ShowsPauseMenu);
     ASSERT_FALSE(paused.Empty());
     ASSERT_TRUE(Click(desktop, window, 490, 487, 430, 495, paused));  // "Quit"
     const Screenshot setupAfter =
