@@ -11,10 +11,12 @@ seconds=${1:-3}
 
 build="$root/build/fuzz"
 # Line tables only, not full debug information: a fault's report still names
-# file and line, and the game's libraries compile about a third faster.
+# file and line, and the game's libraries compile about a third faster. A
+# unity build of the libraries takes less than half the time again.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
-    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DGEARHAVEN_FUZZ=ON -DGEARHAVEN_TESTS=OFF > /dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DGEARHAVEN_FUZZ=ON -DGEARHAVEN_TESTS=OFF \
+    -DGEARHAVEN_UNITY_BUILD=ON > /dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzzers
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

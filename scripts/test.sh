@@ -13,7 +13,7 @@ scripts/install-deps.sh
 build=build/test
 jobs=$(nproc)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DGEARHAVEN_SANITIZE=ON -DGEARHAVEN_TESTS=ON \
-    -DGEARHAVEN_WERROR=ON
+    -DGEARHAVEN_WERROR=ON -DGEARHAVEN_UNITY_BUILD=ON
 cmake --build "$build" -j "$jobs"
 
 # Compiles each file of the test support library alone (the Makefile
