@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -301,9 +300,6 @@ private:
     XErrorHandler previousHandler;
 };
 
-// The niceness of the program under test (see ProgramRun::Child).
-const int PROGRAM_NICENESS = 5;
-
 // How a run is started: which program, and whether its messages open
 // windows (the tests of the message window) or go to standard error.
 struct RunOptions {
@@ -370,12 +366,6 @@ private:
         const int errors = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(errors, STDERR_FILENO);
         dup2(errors, STDOUT_FILENO);
-        // The program paces its frames by spinning on the clock and offers
-        // the core to others between looks. At a lower priority that offer
-        // is taken by the other tests that run beside it, while the frames
-        // themselves still get their share: without it, the programs of the
-        // end-to-end tests spun away about a third of a two-core machine.
-        setpriority(PRIO_PROCESS, 0, PROGRAM_NICENESS);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         setenv("GEARHAVEN_HEADLESS_MESSAGES", realMessages ? "0" : "1", 1);
         if (!driver.empty()) {
