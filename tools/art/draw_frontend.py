@@ -1005,6 +1005,7 @@ def draw(out, converter, resources):
     svg_dir = os.path.join(out, "svg")
     tutorial = tutorial_buttons(os.path.join(resources, "Tutorial", "TutorialMenu.txt"))
     docs = documents(levels, lessons, places, tutorial)
+    conversions = []
     for name, width, height, alpha in pictures():
         target = os.path.join(out, name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
@@ -1012,8 +1013,9 @@ def draw(out, converter, resources):
         svg_path = os.path.join(svg_dir, os.path.splitext(flat)[0] + ".svg")
         png_path = os.path.join(svg_dir, os.path.splitext(flat)[0] + ".png")
         os.makedirs(svg_dir, exist_ok=True)
-        art.render(art.svg_document(width, height, docs[name]), svg_path, png_path, target,
-                   converter, (width, height), alpha)
+        art.render(art.svg_document(width, height, docs[name]), svg_path, png_path, (width, height))
+        conversions.append((png_path, target, alpha))
+    art.convert(conversions, converter)
 
 
 def main(argv):

@@ -22,6 +22,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import draw_level as art  # noqa: E402
+
 OUTLINE = "#1f1a17"
 BRASS = "#c0913f"
 BRASS_LIGHT = "#ecc978"
@@ -639,6 +642,7 @@ def pictures():
 
 
 def draw(out, converter):
+    conversions = []
     for name, svg, size, alpha in pictures():
         stem = os.path.splitext(name)[0]
         svg_path = os.path.join(out, "svg", stem + ".svg")
@@ -650,8 +654,8 @@ def draw(out, converter):
             stream.write(svg)
         subprocess.run(["rsvg-convert", "-w", str(size[0]), "-h", str(size[1]), "-o", png_path, svg_path],
                        check=True)
-        options = ["-rgba"] if alpha else []
-        subprocess.run([converter] + options + [png_path, target], check=True, stdout=subprocess.DEVNULL)
+        conversions.append((png_path, target, alpha))
+    art.convert(conversions, converter)
 
 
 # --- the mock-up --------------------------------------------------------------

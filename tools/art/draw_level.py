@@ -648,13 +648,23 @@ def ground_props(rng, at, width, keep_clear, palette=MEADOW):
 
 # --- rendering ----------------------------------------------------------------
 
-def render(svg_text, svg_path, png_path, out_path, converter, size, alpha):
+def render(svg_text, svg_path, png_path, size):
+    """Writes the SVG and renders it to a PNG of `size`."""
     with open(svg_path, "w", encoding="ascii") as stream:
         stream.write(svg_text)
     subprocess.run(["rsvg-convert", "-w", str(size[0]), "-h", str(size[1]), "-o", png_path, svg_path],
                    check=True)
-    options = ["-rgba"] if alpha else []
-    subprocess.run([converter] + options + [png_path, out_path], check=True, stdout=subprocess.DEVNULL)
+
+
+def convert(conversions, converter):
+    """Turns (png, output, alpha) triples into the game's pictures: one run
+    of bbq_convert for those with alpha and one for the others, as starting
+    the tool takes longer than converting a small picture."""
+    for alpha in (False, True):
+        arguments = [path for png, target, a in conversions if a == alpha for path in (png, target)]
+        if arguments:
+            options = ["-rgba"] if alpha else []
+            subprocess.run([converter] + options + arguments, check=True, stdout=subprocess.DEVNULL)
 
 
 def tile_documents(scene, count):
@@ -666,10 +676,13 @@ def tile_documents(scene, count):
 def render_all(jobs, out, converter):
     svg_dir = os.path.join(out, "svg")
     os.makedirs(svg_dir, exist_ok=True)
+    conversions = []
     for name, doc, size, alpha in jobs:
         stem = os.path.splitext(name)[0]
-        render(doc, os.path.join(svg_dir, stem + ".svg"), os.path.join(svg_dir, stem + ".png"),
-               os.path.join(out, name), converter, size, alpha)
+        png_path = os.path.join(svg_dir, stem + ".png")
+        render(doc, os.path.join(svg_dir, stem + ".svg"), png_path, size)
+        conversions.append((png_path, os.path.join(out, name), alpha))
+    convert(conversions, converter)
 
 
 def draw_landscape(name, out, converter):

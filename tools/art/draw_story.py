@@ -461,12 +461,16 @@ def draw(out, converter):
     svg_dir = os.path.join(out, "svg")
     os.makedirs(svg_dir, exist_ok=True)
     docs = documents()
+    conversions = []
     for name, width, height in pictures():
         target = os.path.join(out, name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         flat = os.path.splitext(name.replace("/", "_"))[0]
+        png_path = os.path.join(svg_dir, flat + ".png")
         art.render(art.svg_document(width, height, docs[name]), os.path.join(svg_dir, flat + ".svg"),
-                   os.path.join(svg_dir, flat + ".png"), target, converter, (width, height), False)
+                   png_path, (width, height))
+        conversions.append((png_path, target, False))
+    art.convert(conversions, converter)
 
 
 def main(argv):

@@ -191,7 +191,11 @@ def frame_svg(name, state, t, palette):
     return obj["draw"](state, t, PALETTES[palette])
 
 
-def render_one(job, out, converter):
+WORKERS = 4
+
+
+def render_one(job, out):
+    """Renders one frame to PNG; returns the PNG and the .bbq it becomes."""
     name, picture, state, t, palette = job
     size = OBJECTS[name]["size"]
     svg_dir = os.path.join(out, "svg", name)
@@ -200,8 +204,13 @@ def render_one(job, out, converter):
     with open(svg_path, "w", encoding="ascii") as stream:
         stream.write(svg_document(size, frame_svg(name, state, t, palette)))
     subprocess.run(["rsvg-convert", "-w", str(size[0]), "-h", str(size[1]), "-o", png_path, svg_path], check=True)
-    subprocess.run([converter, "-rgba", png_path, os.path.join(out, name, picture + ".bbq")], check=True,
-                   stdout=subprocess.DEVNULL)
+    return png_path, os.path.join(out, name, picture + ".bbq")
+
+
+def convert(pairs, converter):
+    """One bbq_convert run for many frames: starting it costs more than a frame."""
+    arguments = [path for pair in pairs for path in pair]
+    subprocess.run([converter, "-rgba"] + arguments, check=True, stdout=subprocess.DEVNULL)
 
 
 def draw(out, converter, contact):
@@ -209,8 +218,9 @@ def draw(out, converter, contact):
     for name in OBJECTS:
         os.makedirs(os.path.join(out, name), exist_ok=True)
         os.makedirs(os.path.join(out, "svg", name), exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        for result in [pool.submit(render_one, job, out, converter) for job in jobs]:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
+        pairs = [result.result() for result in [pool.submit(render_one, job, out) for job in jobs]]
+        for result in [pool.submit(convert, pairs[i::WORKERS], converter) for i in range(WORKERS)]:
             result.result()
     if contact:
         os.makedirs(contact, exist_ok=True)

@@ -2,7 +2,11 @@
 // so that every picture of the game can be made from our own art with
 // ordinary paint programs or rendered from SVG at build time.
 //
-//   bbq_convert [-rgb | -rgba] <picture> <output.bbq | output.jpg>
+//   bbq_convert [-rgb | -rgba] <picture> <output.bbq | output.jpg> [<picture> <output>]...
+//
+// Several pictures in one run each go to the output after them: the art
+// drawers convert hundreds, and starting the tool took far longer than a
+// small picture's conversion.
 //
 // Reads PPM (.ppm, .pnm: binary or ASCII, up to 16 bits per sample) and PNG
 // itself and BMP, PCX, TGA and LBM through the game library. A picture with an
@@ -138,28 +142,15 @@ orvel::BbqImage ToBbq(const Picture& picture, uint16_t bpp) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: bbq_convert [-rgb | -rgba] <picture> <output.bbq | output.jpg>\n");
+    std::fprintf(stderr,
+                 "usage: bbq_convert [-rgb | -rgba] <picture> <output.bbq | output.jpg> "
+                 "[<picture> <output>]...\n");
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    int bppChoice = 0;
-    int first = 1;
-    if (argc > 1 && std::string(argv[1]) == "-rgb") {
-        bppChoice = 24;
-        first = 2;
-    } else if (argc > 1 && std::string(argv[1]) == "-rgba") {
-        bppChoice = 32;
-        first = 2;
-    }
-    if (argc - first != 2) {
-        return Usage();
-    }
-    const std::string input = argv[first];
-    const std::string output = argv[first + 1];
-
+// Converts one picture; `bppChoice` is 24 or 32, or 0 to follow the
+// picture's alpha channel. False, with a message, when it fails.
+bool Convert(const std::string& input, const std::string& output, int bppChoice) {
     Picture picture;
     bool read = false;
     const std::string extension = LowerExtension(input);
@@ -176,25 +167,48 @@ int main(int argc, char** argv) {
                      "It reads PPM/PNM (binary P6 or ASCII P3, 8 or 16 bits per sample), PNG,\n"
                      "BMP, PCX, TGA and LBM pictures, chosen by the file's extension.\n",
                      input.c_str());
-        return 1;
+        return false;
     }
     const std::string outputExtension = LowerExtension(output);
     if (outputExtension == "jpg" || outputExtension == "jpeg") {
         if (!WriteJpeg(output, picture)) {
             std::fprintf(stderr, "bbq_convert: cannot write %s\n", output.c_str());
-            return 1;
+            return false;
         }
         std::printf("%s: %ux%u JPEG\n", output.c_str(), picture.width, picture.height);
-        return 0;
+        return true;
     }
     const uint16_t bpp = uint16_t(bppChoice != 0 ? bppChoice : picture.hasAlpha ? 32 : 24);
     try {
         orvel::SaveBbqImage(output, ToBbq(picture, bpp));
     } catch (const orvel::Exception& e) {
         std::fprintf(stderr, "bbq_convert: %s\n", e.What().c_str());
-        return 1;
+        return false;
     }
     std::printf("%s: %ux%u, %d bits per pixel\n", output.c_str(), picture.width, picture.height,
                 int(bpp));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int bppChoice = 0;
+    int first = 1;
+    if (argc > 1 && std::string(argv[1]) == "-rgb") {
+        bppChoice = 24;
+        first = 2;
+    } else if (argc > 1 && std::string(argv[1]) == "-rgba") {
+        bppChoice = 32;
+        first = 2;
+    }
+    if (argc - first < 2 || (argc - first) % 2 != 0) {
+        return Usage();
+    }
+    for (int i = first; i < argc; i += 2) {
+        if (!Convert(argv[i], argv[i + 1], bppChoice)) {
+            return 1;
+        }
+    }
     return 0;
 }
