@@ -12,8 +12,15 @@ scripts/install-deps.sh
 
 build=build/test
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DGEARHAVEN_SANITIZE=ON -DGEARHAVEN_TESTS=ON \
-    -DGEARHAVEN_WERROR=ON -DGEARHAVEN_UNITY_BUILD=ON
+# Ninja starts each file as soon as what it needs is built, where the
+# Makefiles finish a library before the next one's files start, and left a
+# core idle for about half a minute of a two-core build. A folder made by
+# another generator is made anew.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGEARHAVEN_SANITIZE=ON \
+    -DGEARHAVEN_TESTS=ON -DGEARHAVEN_WERROR=ON -DGEARHAVEN_UNITY_BUILD=ON
 cmake --build "$build" -j "$jobs"
 
 # Compiles each file of the test support library alone (the Makefile
