@@ -19,8 +19,6 @@
 namespace {
 
 const std::chrono::seconds SCREEN_TIMEOUT(60);
-// Longer than any screen's transition in, on a busy machine.
-const std::chrono::seconds TRANSITION_TIMEOUT(10);
 // How long a click on a control may take to show its effect before it is
 // taken as lost and given again, and the least share of the picture that
 // the effect changes (a switch's knob moving).

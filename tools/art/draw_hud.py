@@ -650,10 +650,7 @@ def draw(out, converter):
         target = os.path.join(out, name)
         for path in (svg_path, target):
             os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(svg_path, "w", encoding="ascii") as stream:
-            stream.write(svg)
-        subprocess.run(["rsvg-convert", "-w", str(size[0]), "-h", str(size[1]), "-o", png_path, svg_path],
-                       check=True)
+        art.render(svg, svg_path, png_path, size)
         conversions.append((png_path, target, alpha))
     art.convert(conversions, converter)
 
