@@ -128,7 +128,15 @@ size_t AddFrame(FrameSheet& sheet, const std::string& name, uint32_t width, uint
     }
     CheckFrameFitsTexture(sheet, name, width, height);
     const size_t offset = SheetBytes(grown, uint64_t(grown.frameHeight) * grown.frameCount, name);
-    buffer.resize(SheetBytes(grown, rows, name), 0);
+    const size_t bytes = SheetBytes(grown, rows, name);
+    // Room up to the texture's padded height at once: the next frames and the
+    // final padding then never move the pixels again, where growing frame by
+    // frame copied the whole sheet several times per sprite. The check above
+    // bounds that height by the largest texture.
+    if (bytes > buffer.capacity()) {
+        buffer.reserve(SheetBytes(grown, PadToPowerOfTwo(rows), name));
+    }
+    buffer.resize(bytes, 0);
     grown.frameCount++;
     sheet = grown;
     return offset;
