@@ -12,7 +12,7 @@ controls, its loading picture and its stand-in previews, the help and
 credits pages and,
 for every campaign level, its map thumbnail, loading picture and skirmish
 preview, and every tutorial lesson's loading picture are written as SVG
-(kept in <out folder>/svg for looking at), rendered with rsvg-convert and
+(kept in <out folder>/svg for looking at), rendered with librsvg and
 turned into .bbq or .jpg by our bbq_convert. Text is set in the DejaVu fonts
 of Debian's fonts-dejavu-core. The skies and mountains come from the level
 drawer, so the screens and the levels share one look.
@@ -29,13 +29,16 @@ import math
 import os
 import random
 import re
-import subprocess
 import sys
 import zlib
 
+# The drawing modules sit beside this script; the build runs it from the
+# source tree, which must stay free of compiled files.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import draw_level as art  # noqa: E402
 import draw_units as units  # noqa: E402
+import svg_render  # noqa: E402
 
 f = art.f
 OUTLINE = art.OUTLINE
@@ -380,7 +383,7 @@ def splash(turn):
 
 def png_ink_columns(path):
     """The first and last column of a PNG (8-bit RGB or RGBA, as
-    rsvg-convert writes it) that hold a pixel not wholly transparent."""
+    svg_render writes it) that hold a pixel not wholly transparent."""
     data = open(path, "rb").read()
     at, chunks = 8, []
     while at < len(data):
@@ -422,7 +425,7 @@ def check_splash_title(svg_dir):
     png_path = os.path.join(svg_dir, "splash_title.png")
     with open(svg_path, "w", encoding="ascii") as stream:
         stream.write(art.svg_document(SPLASH[0], SPLASH[1], splash_title()))
-    subprocess.run(["rsvg-convert", "-o", png_path, svg_path], check=True)
+    svg_render.render(svg_path, png_path)
     left, right = png_ink_columns(png_path)
     if left < SPLASH_TITLE_ROOM[0] or right > SPLASH_TITLE_ROOM[1]:
         sys.exit("draw_frontend: the splash's title takes x %d to %d, past the room on its plate, %d to %d"
@@ -782,7 +785,7 @@ SLOW_DRAWING = ["#This machine draws the game slowly",
 CREDITS = ["#Made by",
            "The Gearhaven team, with tools of its own.",
            "#Pictures",
-           "Drawn as SVG and rendered with rsvg-convert at build time.",
+           "Drawn as SVG and rendered with librsvg at build time.",
            "#Lettering",
            "The DejaVu fonts.",
            "#Sound and music",

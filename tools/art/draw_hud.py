@@ -19,11 +19,14 @@ import math
 import os
 import re
 import shutil
-import subprocess
 import sys
 
+# The drawing modules sit beside this script; the build runs it from the
+# source tree, which must stay free of compiled files.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import draw_level as art  # noqa: E402
+import svg_render  # noqa: E402
 
 OUTLINE = "#1f1a17"
 BRASS = "#c0913f"
@@ -757,7 +760,7 @@ def mockup(out, level_art, level_path, target):
     path = os.path.join(out, "svg", "mockup.svg")
     with open(path, "w", encoding="ascii") as stream:
         stream.write(svg_document(800, 1200, "\n".join(screens)))
-    subprocess.run(["rsvg-convert", "-o", target, path], check=True)
+    svg_render.render(path, target)
 
 
 def main(argv):

@@ -18,7 +18,7 @@ Levels share landscapes: a level names the sky, mountains and hills of
 "../Landscapes/<name>/", drawn once, and only its ground tiles are its own.
 
 Every picture is written as SVG first (kept in <out folder>/svg for looking
-at), rendered with rsvg-convert and turned into the engine's formats with
+at), rendered with librsvg (svg_render.py) and turned into the engine's formats with
 our bbq_convert: the sky as an opaque JPEG, the mountains and the tiles as
 32-bit .bbq pictures whose transparent parts show the layers behind.
 
@@ -34,6 +34,13 @@ import random
 import re
 import subprocess
 import sys
+
+# The renderer sits beside this script; the build runs it from the source
+# tree, which must stay free of compiled files.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import svg_render  # noqa: E402
 
 TILE_WIDTH = 512
 TILE_HEIGHT = 384
@@ -652,8 +659,7 @@ def render(svg_text, svg_path, png_path, size):
     """Writes the SVG and renders it to a PNG of `size`."""
     with open(svg_path, "w", encoding="ascii") as stream:
         stream.write(svg_text)
-    subprocess.run(["rsvg-convert", "-w", str(size[0]), "-h", str(size[1]), "-o", png_path, svg_path],
-                   check=True)
+    svg_render.render(svg_path, png_path, size=size)
 
 
 def convert(conversions, converter):
@@ -717,7 +723,7 @@ def draw_mockup(level, out, mockup):
     """The play field as the game lays it out, at the left end, the middle and
     the right end of the level, with the terrain line in red on top. The
     mock-up's SVG lies beside the level's folder, so that it reaches the
-    landscape's pictures too (rsvg-convert reads no picture above an SVG's
+    landscape's pictures too (librsvg reads no picture above an SVG's
     own folder)."""
     root, folder = os.path.split(os.path.normpath(out))
     def png(name):
@@ -753,7 +759,7 @@ def draw_mockup(level, out, mockup):
     path = os.path.join(root, folder + "_mockup.svg")
     with open(path, "w", encoding="ascii") as stream:
         stream.write(svg_document(SCREEN_WIDTH, PLAY_HEIGHT * 3, "\n".join(frames)))
-    subprocess.run(["rsvg-convert", "-o", mockup, path], check=True)
+    svg_render.render(path, mockup)
 
 
 def main(argv):

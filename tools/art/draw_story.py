@@ -19,7 +19,7 @@ how to fly, lift, buy, fight and win, with the game's own unit pictures.
 
 Every picture is an SVG (kept in <out folder>/svg) built from the pieces of
 the level, unit and screen drawers, so that story, levels and menus share
-one look; rsvg-convert renders it and bbq_convert writes the JPEG.
+one look; librsvg renders it and bbq_convert writes the JPEG.
 """
 import math
 import os

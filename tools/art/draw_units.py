@@ -18,7 +18,7 @@ The table OBJECTS below is the one truth: each object's frame size, hot spot
 (the point of the picture that lies on the body's origin), sides and
 animations. The sprite files are committed so that the unit definitions can
 be read beside them; the pictures are made at build time only. A picture is
-drawn as SVG (kept in <out folder>/svg/), rendered with rsvg-convert and
+drawn as SVG (kept in <out folder>/svg/), rendered with librsvg and
 turned into a 32-bit .bbq with our bbq_convert."""
 import concurrent.futures
 import os
@@ -30,6 +30,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import svg_render  # noqa: E402
 import unit_pictures as up  # noqa: E402
 from unit_shapes import PALETTES, f  # noqa: E402
 
@@ -203,7 +204,7 @@ def render_one(job, out):
     png_path = os.path.join(svg_dir, picture + ".png")
     with open(svg_path, "w", encoding="ascii") as stream:
         stream.write(svg_document(size, frame_svg(name, state, t, palette)))
-    subprocess.run(["rsvg-convert", "-w", str(size[0]), "-h", str(size[1]), "-o", png_path, svg_path], check=True)
+    svg_render.render(svg_path, png_path, size=size)
     return png_path, os.path.join(out, name, picture + ".bbq")
 
 
@@ -218,8 +219,8 @@ def draw(out, converter, contact):
     for name in OBJECTS:
         os.makedirs(os.path.join(out, name), exist_ok=True)
         os.makedirs(os.path.join(out, "svg", name), exist_ok=True)
+    pairs = [render_one(job, out) for job in jobs]
     with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
-        pairs = [result.result() for result in [pool.submit(render_one, job, out) for job in jobs]]
         for result in [pool.submit(convert, pairs[i::WORKERS], converter) for i in range(WORKERS)]:
             result.result()
     if contact:
@@ -257,7 +258,7 @@ def draw_contact_sheet(name, jobs, png_path):
     svg_path = png_path[:-4] + ".svg"
     with open(svg_path, "w", encoding="ascii") as stream:
         stream.write(svg_document((width, height), "\n".join(body)))
-    subprocess.run(["rsvg-convert", "-o", png_path, svg_path], check=True)
+    svg_render.render(svg_path, png_path)
 
 
 # A scene of the set at game size: (object, picture, x, y of the body's
@@ -308,8 +309,8 @@ def draw_scene(png_path):
     svg_path = png_path[:-4] + ".svg"
     with open(svg_path, "w", encoding="ascii") as stream:
         stream.write(svg_document((width, height), "\n".join(body)))
-    subprocess.run(["rsvg-convert", "-o", png_path, svg_path], check=True)
-    subprocess.run(["rsvg-convert", "-z", "2", "-o", png_path[:-4] + "_2x.png", svg_path], check=True)
+    svg_render.render(svg_path, png_path)
+    svg_render.render(svg_path, png_path[:-4] + "_2x.png", zoom=2)
 
 
 def main(argv):

@@ -17,7 +17,7 @@ endforeach()
 add_custom_command(OUTPUT ${hud_outputs}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
             ${Python3_EXECUTABLE} ${hud_drawer} draw ${hud_root} $<TARGET_FILE:bbq_convert>
-    DEPENDS ${hud_drawer} ${drawer} bbq_convert
+    DEPENDS ${hud_drawer} ${drawer} ${renderer} bbq_convert
     COMMENT "Drawing the pictures of the in-game display"
     VERBATIM)
 list(APPEND art_outputs ${hud_outputs})
