@@ -18,8 +18,8 @@ Levels share landscapes: a level names the sky, mountains and hills of
 "../Landscapes/<name>/", drawn once, and only its ground tiles are its own.
 
 Every picture is written as SVG first (kept in <out folder>/svg for looking
-at), rendered with librsvg (svg_render.py) and turned into the engine's formats with
-our bbq_convert: the sky as an opaque JPEG, the mountains and the tiles as
+at), rendered with librsvg (svg_render.py) and turned into the engine's
+formats with our bbq_convert: the sky as an opaque JPEG, the mountains and the tiles as
 32-bit .bbq pictures whose transparent parts show the layers behind.
 
 The ground tiles follow the terrain of "nodeHeights" and "nodeSpacing", so
