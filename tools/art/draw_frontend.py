@@ -423,9 +423,7 @@ def check_splash_title(svg_dir):
     drawn with, reaches past the room on its plate."""
     svg_path = os.path.join(svg_dir, "splash_title.svg")
     png_path = os.path.join(svg_dir, "splash_title.png")
-    with open(svg_path, "w", encoding="ascii") as stream:
-        stream.write(art.svg_document(SPLASH[0], SPLASH[1], splash_title()))
-    svg_render.render(svg_path, png_path)
+    svg_render.render_text(art.svg_document(SPLASH[0], SPLASH[1], splash_title()), svg_path, png_path)
     left, right = png_ink_columns(png_path)
     if left < SPLASH_TITLE_ROOM[0] or right > SPLASH_TITLE_ROOM[1]:
         sys.exit("draw_frontend: the splash's title takes x %d to %d, past the room on its plate, %d to %d"
@@ -1016,7 +1014,7 @@ def draw(out, converter, resources):
         svg_path = os.path.join(svg_dir, os.path.splitext(flat)[0] + ".svg")
         png_path = os.path.join(svg_dir, os.path.splitext(flat)[0] + ".png")
         os.makedirs(svg_dir, exist_ok=True)
-        art.render(art.svg_document(width, height, docs[name]), svg_path, png_path, (width, height))
+        svg_render.render_text(art.svg_document(width, height, docs[name]), svg_path, png_path, (width, height))
         conversions.append((png_path, target, alpha))
     art.convert(conversions, converter)
 

@@ -653,7 +653,7 @@ def draw(out, converter):
         target = os.path.join(out, name)
         for path in (svg_path, target):
             os.makedirs(os.path.dirname(path), exist_ok=True)
-        art.render(svg, svg_path, png_path, size)
+        svg_render.render_text(svg, svg_path, png_path, size)
         conversions.append((png_path, target, alpha))
     art.convert(conversions, converter)
 
@@ -758,9 +758,7 @@ def mockup(out, level_art, level_path, target):
     screens = ['<svg y="%d" width="800" height="600">%s</svg>' % (i * 600, "\n".join(screen))
                for i, screen in enumerate((parts, won))]
     path = os.path.join(out, "svg", "mockup.svg")
-    with open(path, "w", encoding="ascii") as stream:
-        stream.write(svg_document(800, 1200, "\n".join(screens)))
-    svg_render.render(path, target)
+    svg_render.render_text(svg_document(800, 1200, "\n".join(screens)), path, target)
 
 
 def main(argv):

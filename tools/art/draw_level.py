@@ -655,13 +655,6 @@ def ground_props(rng, at, width, keep_clear, palette=MEADOW):
 
 # --- rendering ----------------------------------------------------------------
 
-def render(svg_text, svg_path, png_path, size):
-    """Writes the SVG and renders it to a PNG of `size`."""
-    with open(svg_path, "w", encoding="ascii") as stream:
-        stream.write(svg_text)
-    svg_render.render(svg_path, png_path, size=size)
-
-
 def convert(conversions, converter):
     """Turns (png, output, alpha) triples into the game's pictures: one run
     of bbq_convert for those with alpha and one for the others, as starting
@@ -686,7 +679,7 @@ def render_all(jobs, out, converter):
     for name, doc, size, alpha in jobs:
         stem = os.path.splitext(name)[0]
         png_path = os.path.join(svg_dir, stem + ".png")
-        render(doc, os.path.join(svg_dir, stem + ".svg"), png_path, size)
+        svg_render.render_text(doc, os.path.join(svg_dir, stem + ".svg"), png_path, size)
         conversions.append((png_path, os.path.join(out, name), alpha))
     convert(conversions, converter)
 
@@ -757,9 +750,7 @@ def draw_mockup(level, out, mockup):
         parts.append('</svg>')
         frames.append("".join(parts))
     path = os.path.join(root, folder + "_mockup.svg")
-    with open(path, "w", encoding="ascii") as stream:
-        stream.write(svg_document(SCREEN_WIDTH, PLAY_HEIGHT * 3, "\n".join(frames)))
-    svg_render.render(path, mockup)
+    svg_render.render_text(svg_document(SCREEN_WIDTH, PLAY_HEIGHT * 3, "\n".join(frames)), path, mockup)
 
 
 def main(argv):

@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import draw_frontend as fe  # noqa: E402
 import draw_level as art  # noqa: E402
+import svg_render  # noqa: E402
 
 f = art.f
 OUTLINE = art.OUTLINE
@@ -467,8 +468,8 @@ def draw(out, converter):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         flat = os.path.splitext(name.replace("/", "_"))[0]
         png_path = os.path.join(svg_dir, flat + ".png")
-        art.render(art.svg_document(width, height, docs[name]), os.path.join(svg_dir, flat + ".svg"),
-                   png_path, (width, height))
+        svg_render.render_text(art.svg_document(width, height, docs[name]), os.path.join(svg_dir, flat + ".svg"),
+                               png_path, (width, height))
         conversions.append((png_path, target, False))
     art.convert(conversions, converter)
 

@@ -202,9 +202,7 @@ def render_one(job, out):
     svg_dir = os.path.join(out, "svg", name)
     svg_path = os.path.join(svg_dir, picture + ".svg")
     png_path = os.path.join(svg_dir, picture + ".png")
-    with open(svg_path, "w", encoding="ascii") as stream:
-        stream.write(svg_document(size, frame_svg(name, state, t, palette)))
-    svg_render.render(svg_path, png_path, size=size)
+    svg_render.render_text(svg_document(size, frame_svg(name, state, t, palette)), svg_path, png_path, size)
     return png_path, os.path.join(out, name, picture + ".bbq")
 
 
@@ -255,10 +253,7 @@ def draw_contact_sheet(name, jobs, png_path):
                         % (x, top + h + 2, 2 * w, 2 * h, w, h, inner))
             body.append('<text x="%d" y="%d" font-family="DejaVu Sans" font-size="9" fill="#1f1a17">%s</text>'
                         % (x, top + 3 * h + 12, picture))
-    svg_path = png_path[:-4] + ".svg"
-    with open(svg_path, "w", encoding="ascii") as stream:
-        stream.write(svg_document((width, height), "\n".join(body)))
-    svg_render.render(svg_path, png_path)
+    svg_render.render_text(svg_document((width, height), "\n".join(body)), png_path[:-4] + ".svg", png_path)
 
 
 # A scene of the set at game size: (object, picture, x, y of the body's
@@ -307,9 +302,7 @@ def draw_scene(png_path):
         body.append('<g transform="%s"><svg x="%d" y="%d" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg></g>'
                     % (flip, x - hx, y - hy, w, h, *OBJECTS[name]["size"], inner))
     svg_path = png_path[:-4] + ".svg"
-    with open(svg_path, "w", encoding="ascii") as stream:
-        stream.write(svg_document((width, height), "\n".join(body)))
-    svg_render.render(svg_path, png_path)
+    svg_render.render_text(svg_document((width, height), "\n".join(body)), svg_path, png_path)
     svg_render.render(svg_path, png_path[:-4] + "_2x.png", zoom=2)
 
 

@@ -7,6 +7,8 @@ pictures, and the drawers render over a thousand of them.
     render(svg_path, png_path)              at the document's own size
     render(svg_path, png_path, size=(w, h)) scaled to w x h pixels
     render(svg_path, png_path, zoom=2)      at twice the document's size
+    render_text(svg_text, svg_path, png_path, ...)
+                                            writes the SVG first, then renders it
 """
 
 import ctypes
@@ -115,3 +117,11 @@ def render(svg_path, png_path, size=None, zoom=1.0):
         if surface:
             lib.surface_destroy(surface)
         lib.unref(handle)
+
+
+def render_text(svg_text, svg_path, png_path, size=None, zoom=1.0):
+    """Writes `svg_text` to `svg_path`, kept for looking at, and renders it as
+    render() does."""
+    with open(svg_path, "w", encoding="ascii") as stream:
+        stream.write(svg_text)
+    render(svg_path, png_path, size, zoom)
