@@ -38,10 +38,19 @@ compile_support_in() {
     make -C "$support" -j "$jobs" $objects
 }
 # The default configuration, as a player's `cmake -S . -B build` makes it,
-# and clang with the fuzz harnesses and the tests.
-compile_support_in build/default-config
+# and clang with the fuzz harnesses and the tests. The two run side by side:
+# a configure, and the Makefiles' per-file targets, each keep one core busy.
+# Each writes a log of its own, shown once both have ended.
+compile_support_in build/default-config > build/default-config.log 2>&1 &
+default_config=$!
 compile_support_in build/clang-fuzz-config -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DGEARHAVEN_FUZZ=ON
+    -DGEARHAVEN_FUZZ=ON > build/clang-fuzz-config.log 2>&1 &
+clang_fuzz_config=$!
+support_failed=0
+wait "$default_config" || support_failed=1
+wait "$clang_fuzz_config" || support_failed=1
+cat build/default-config.log build/clang-fuzz-config.log
+[ "$support_failed" -eq 0 ] || { echo "The test support did not compile in another configuration"; exit 1; }
 
 # The tests' environment (sanitizer options, leak suppressions, the software
 # GL driver's settings, headless messages) is set on each test in CMake.
