@@ -19,8 +19,9 @@ Levels share landscapes: a level names the sky, mountains and hills of
 
 Every picture is written as SVG first (kept in <out folder>/svg for looking
 at), rendered with librsvg (svg_render.py) and turned into the engine's
-formats with our bbq_convert: the sky as an opaque JPEG, the mountains and the tiles as
-32-bit .bbq pictures whose transparent parts show the layers behind.
+formats with our bbq_convert: the sky as an opaque JPEG, the mountains and
+the tiles as 32-bit .bbq pictures whose transparent parts show the layers
+behind.
 
 The ground tiles follow the terrain of "nodeHeights" and "nodeSpacing", so
 the picture always matches the ground that units stand on. The tiles of a
