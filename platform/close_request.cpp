@@ -1,5 +1,6 @@
 #include "platform/close_request.h"
 
+#include <atomic>
 #include <csignal>
 
 #include <allegro.h>
@@ -12,18 +13,25 @@ const int CLOSE_SIGNAL_COUNT = sizeof(CLOSE_SIGNALS) / sizeof(CLOSE_SIGNALS[0]);
 volatile CloseCallback installedCallback = nullptr;
 struct sigaction previousActions[CLOSE_SIGNAL_COUNT];
 bool signalsInstalled = false;
+std::atomic<bool> closeRequested(false);
 
-void OnCloseSignal(int) {
+static_assert(std::atomic<bool>::is_always_lock_free, "the close flag is set in signal handlers");
+
+void OnClose() {
+    closeRequested = true;
     const CloseCallback callback = installedCallback;
     if (callback != nullptr) {
         callback();
     }
 }
 
+void OnCloseSignal(int) { OnClose(); }
+
 }  // namespace
 
 bool InstallCloseHandlers(CloseCallback callback) {
     installedCallback = callback;
+    closeRequested = false;
     if (!signalsInstalled) {
         struct sigaction action = {};
         action.sa_handler = OnCloseSignal;
@@ -35,7 +43,7 @@ bool InstallCloseHandlers(CloseCallback callback) {
         signalsInstalled = true;
     }
     // Without the library's system driver there is no window to close.
-    return system_driver != nullptr && set_close_button_callback(callback) == 0;
+    return system_driver != nullptr && set_close_button_callback(OnClose) == 0;
 }
 
 void RemoveCloseHandlers() {
@@ -49,4 +57,7 @@ void RemoveCloseHandlers() {
         signalsInstalled = false;
     }
     installedCallback = nullptr;
+    closeRequested = false;
 }
+
+bool IsCloseRequested() { return closeRequested; }

@@ -15,6 +15,13 @@ typedef void (*CloseCallback)();
 // library offers no close-button hook; the signals are handled either way.
 bool InstallCloseHandlers(CloseCallback callback);
 
+// True once the close button was pressed or SIGTERM or SIGINT came since
+// InstallCloseHandlers. Work that may run for long between two frames (making
+// a list of many files, loading a level) asks it between its steps and stops
+// early, so that the main loop ends the game within a few seconds. Safe to
+// call from any thread.
+bool IsCloseRequested();
+
 // Removes the close-button hook and gives the signals back to the handlers
 // they had before InstallCloseHandlers.
 void RemoveCloseHandlers();

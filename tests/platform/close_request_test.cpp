@@ -20,13 +20,16 @@ TEST(CloseRequestTest, TerminationSignalsCallTheCallbackUntilRemoved) {
         std::signal(signal, EarlierHandler);
 
         InstallCloseHandlers(CountCloseRequest);
+        EXPECT_FALSE(IsCloseRequested()) << signal;
         std::raise(signal);
         EXPECT_EQ(closeRequests, 1) << signal;
         EXPECT_EQ(earlierHandlerCalls, 0) << signal;
+        EXPECT_TRUE(IsCloseRequested()) << signal;
 
         RemoveCloseHandlers();
         std::raise(signal);
         EXPECT_EQ(closeRequests, 1) << signal;
+        EXPECT_FALSE(IsCloseRequested()) << signal;
         EXPECT_EQ(earlierHandlerCalls, 1) << signal;
         std::signal(signal, SIG_DFL);
     }
