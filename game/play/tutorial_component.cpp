@@ -313,9 +313,10 @@ void TutorialComponent::RunLevel2() {
     }
     if (Marked("TUTORIAL_DIALOG_T2M1_WatchInfantry") &&
         !Marked("TUTORIAL_DIALOG_T2M2_InfantryShot") && !dialog->IsShowing()) {
-        if (orvel::Body* infantry =
-                Find({false, own, false, INFANTRY, NEAR_UNIT, {DYING_ON_GROUND}})) {
-            ShowAtBody("TUTORIAL_DIALOG_T2M2_InfantryShot", *infantry, false);
+        // Wherever he falls: a player who waits at home still learns how
+        // to carry the next soldier past the gun.
+        if (Find({false, own, false, INFANTRY, -1.0f, {DYING_ON_GROUND}})) {
+            ShowStep("TUTORIAL_DIALOG_T2M2_InfantryShot", 0.0f, 0.0f, false, atOwner);
         }
     }
     if (Marked("TUTORIAL_DIALOG_T2M2_InfantryShot") &&

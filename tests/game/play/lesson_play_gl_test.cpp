@@ -238,22 +238,6 @@ protected:
         PlayUntil([] { return false; }, 30 * 60, [] { return std::set<int>(); });
     }
 
-    // The player's infantry unit furthest east that walks, or null.
-    ComponentBody* FrontWalker() const {
-        std::vector<std::shared_ptr<orvel::Body>> bodies;
-        World().CopyBodyList(bodies);
-        ComponentBody* front = nullptr;
-        for (const auto& body : bodies) {
-            auto* unit = dynamic_cast<ComponentBody*>(body.get());
-            if (unit != nullptr && unit->IsAlive() && !unit->IsDead() &&
-                unit->GetTeam() == TEAM_GOOD && unit->GetObjectName() == PropertyKey("Infantry") &&
-                (front == nullptr || PixelsOf(*unit).x > PixelsOf(*front).x)) {
-                front = unit;
-            }
-        }
-        return front;
-    }
-
     // Notes where each of the player's infantry units fell, once.
     void NoteFallenInfantry() {
         std::vector<std::shared_ptr<orvel::Body>> bodies;
@@ -292,8 +276,8 @@ protected:
 };
 
 // A player who buys soldiers and engineers and never flies: the artillery
-// shells them on the way, out of sight of the airship that stays at home,
-// and the lesson is not won.
+// shells them on the way, out of sight of the airship that stays at home.
+// He is told of their fall all the same, and the lesson is not won.
 TEST_F(LessonPlayTest, ArtilleryLessonIsNotWonOnFoot) {
     StartLesson(2);
     PlayUntil([] { return false; }, 5 * FRAMES_PER_MINUTE,
@@ -302,7 +286,7 @@ TEST_F(LessonPlayTest, ArtilleryLessonIsNotWonOnFoot) {
                   return BuyEvery3s({0, 1});
               });
     EXPECT_NE(Fired(), "TutorialWin");
-    EXPECT_TRUE(Shown("T2M1_WatchInfantry")) << Order();
+    EXPECT_TRUE(Shown("T2M2_InfantryShot")) << Order();
     EXPECT_FALSE(fallenAt.empty()) << "the soldiers on foot are shelled";
     EXPECT_NE(Find(TEAM_BAD, "Static_ArtilleryTurret"), nullptr) << "the gunner still stands";
 }
@@ -360,12 +344,12 @@ TEST_F(LessonPlayTest, ArtilleryLessonHomeIsOutOfTheGunsSight) {
     }
 }
 
-// The player does what each hint says: follows a soldier high up as he
-// marches on the artillery, lifts the next one at home with Ctrl, carries
-// him high into the hollow under the turret's gun and lets go there, no
-// lower than the upper half of the sky; the soldier shoots the gunner and
-// no shell strikes the airship. An engineer goes to the emptied turret and
-// one to the enemy factory.
+// The player does what each hint says: waits high over home while a
+// soldier marches on the artillery and is told of his fall, lifts the next
+// one at home with Ctrl, carries him high into the hollow under the
+// turret's gun and lets go there, no lower than the upper half of the sky;
+// the soldier shoots the gunner and no shell strikes the airship. An
+// engineer goes to the emptied turret and one to the enemy factory.
 TEST_F(LessonPlayTest, ArtilleryLessonPlayedByItsHintsIsWon) {
     StartLesson(2);
     const float home = Home();
@@ -373,12 +357,8 @@ TEST_F(LessonPlayTest, ArtilleryLessonPlayedByItsHintsIsWon) {
         home, HINT_PLAYER_CRUISE_Y, [&] { return Shown("T2M0_GroundTurretInf"); }, 10 * 60));
     const float turretX = PixelsOf(*Find(TEAM_BAD, "Static_ArtilleryTurret")).x;
     Buy(0);
-    ASSERT_TRUE(PlayUntil([&] { return Shown("T2M2_InfantryShot"); }, 60 * 60,
-                          [&] {
-                              const ComponentBody* walker = FrontWalker();
-                              const float x = walker ? PixelsOf(*walker).x : home;
-                              return SoldierRaidPlan::SteerTo(*game, x, HINT_PLAYER_CRUISE_Y);
-                          }))
+    ASSERT_TRUE(HoverUntil(
+        home, HINT_PLAYER_CRUISE_Y, [&] { return Shown("T2M2_InfantryShot"); }, 60 * 60))
         << Order();
 
     ASSERT_TRUE(BuyAndLift("Infantry", 0)) << Order();

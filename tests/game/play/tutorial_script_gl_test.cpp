@@ -502,7 +502,7 @@ TEST_F(TutorialScriptTest, LevelTwoPointsAtTheArtilleryAndTheEnemyWaitsToBuy) {
         return ScriptedFrame();
     };
     ASSERT_TRUE(ShowsStep("T2M2_InfantryShot", 90 * 60, behindInfantry));
-    EXPECT_TRUE(Dialog().IsArrowShown());
+    EXPECT_FALSE(Dialog().IsArrowShown());
     Dismiss();
 
     // The next soldier is lifted at home, far from the turret, and flown
