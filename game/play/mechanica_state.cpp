@@ -197,15 +197,27 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
         BriefPilots(level, {goodAirship.get(), badAirship.get()});
         firstFrameDone = true;
     }
+    // A click that the mouse must not steer with is over once a poll has
+    // seen the button up: the frame of its release still steers nothing,
+    // and a press in the frame after is the field's. A level begun by a key
+    // steers from its first frame.
+    if ((input.GetPreviousMouseButtons() & LEFT_BUTTON) == 0) {
+        mouseSteeringBlocked = false;
+    }
+    if (tutorialDialog->IsShowing() && !tutorialDialog->HoldsPlay()) {
+        // A closed box sinks away while play goes on, so that whatever the
+        // player does once it has closed counts.
+        tutorialDialog->Update(input, dt);
+    }
     if (paused) {
         return PauseStep(input, dt);
     }
-    if (tutorialDialog->IsShowing()) {
+    if (tutorialDialog->HoldsPlay()) {
         music->Stop();
         // A click that closes the box is the box's: on a slow machine the
         // box has gone while the button is still down.
         if ((input.GetMouseButtons() & LEFT_BUTTON) != 0) {
-            hintClickHeld = true;
+            mouseSteeringBlocked = true;
         }
         tutorialDialog->Update(input, dt);
         if (magnetSound && magnetSound->IsPlaying()) {
