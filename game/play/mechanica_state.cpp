@@ -185,7 +185,19 @@ void MechanicaState::Commit() {
 
 PropertyKey MechanicaState::GetName() const { return STATE_NAME; }
 
+// A closed hint box sinks away while play goes on, so that whatever the
+// player does once it has closed counts. It sinks after the frame's play,
+// so that the hints of the frame in which it goes wait for the next.
 orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
+    const bool hintSinking = tutorialDialog->IsShowing() && !tutorialDialog->HoldsPlay();
+    const orvel::StatePtr next = PlayFrame(input, dt);
+    if (hintSinking) {
+        tutorialDialog->Update(input, dt);
+    }
+    return next;
+}
+
+orvel::StatePtr MechanicaState::PlayFrame(const orvel::Input& input, float dt) {
     if (const orvel::StatePtr next = triggers.FireKept(*this)) {
         return next;
     }
@@ -203,11 +215,6 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
     // steers from its first frame.
     if ((input.GetPreviousMouseButtons() & LEFT_BUTTON) == 0) {
         mouseSteeringBlocked = false;
-    }
-    if (tutorialDialog->IsShowing() && !tutorialDialog->HoldsPlay()) {
-        // A closed box sinks away while play goes on, so that whatever the
-        // player does once it has closed counts.
-        tutorialDialog->Update(input, dt);
     }
     if (paused) {
         return PauseStep(input, dt);

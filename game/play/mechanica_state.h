@@ -111,6 +111,8 @@ private:
     void ApplyDifficultyModifiers();
     void HandBackAirships();
 
+    // The frame but for a closed hint's sinking.
+    orvel::StatePtr PlayFrame(const orvel::Input& input, float dt);
     orvel::StatePtr PauseStep(const orvel::Input& input, float dt);
     orvel::StatePtr GameOverStep(float dt);
     orvel::StatePtr LeaveLevel(PropertyKey trigger);

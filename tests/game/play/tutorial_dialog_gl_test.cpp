@@ -6,6 +6,7 @@
 #include "game/play/play_field.h"
 #include "game/play/play_field_view.h"
 #include "game/play/tutorial_dialog.h"
+#include "game/units/components/factory_component.h"
 #include "game/units/components/goto_component.h"
 #include "tests/game/play/play_fixture.h"
 
@@ -325,6 +326,28 @@ TEST_F(TutorialDialogTest, APressAfterAHintHasClosedCounts) {
             EXPECT_EQ(game->GetGotoMarker()->alpha, 1.0f);
         }
     }
+}
+
+// Play goes on under a closed box as it sinks: a hint whose moment comes
+// then still shows once the box has gone, and is not lost.
+TEST_F(TutorialDialogTest, AHintDueWhileABoxSinksShowsAfterIt) {
+    const PropertyKey fullMoney("TUTORIAL_DIALOG_FullMoney");
+    game.reset();
+    SetLevel(2);
+    StartLevel();
+    Run(1);
+    Dialog().Show(WELCOME, 0.0f, 0.0f, false);
+    RunUntilShown();
+    Press(orvel::KEY_SLOT_ENTER);
+    ASSERT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING);
+    FactoryComponent& factory = *game->GetGoodFactory();
+    factory.SetDollars(factory.GetMaxDollars());
+    for (int i = 0; i < 60 && Dialog().GetPhase() == TutorialDialog::DISAPPEARING; ++i) {
+        Run(1);
+    }
+    Run(1);
+    EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::APPEARING);
+    EXPECT_EQ(PlayedFlags()->GetInt(fullMoney), 1);
 }
 
 }  // namespace
