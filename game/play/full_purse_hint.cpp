@@ -11,8 +11,10 @@ const float PURSE_Y = 548.0f;
 
 void ShowFullPurseHint(TutorialDialog& dialog, const PlayMode& mode,
                        const FactoryComponent* goodFactory) {
-    if (mode.isTutorialLevel || goodFactory == nullptr || mode.currentLevel <= 1 ||
-        !TutorialDialogsEnabled() || dialog.IsPlayed(KEY_FULL_MONEY) ||
+    // A box still sinking, or one shown earlier in the frame, would turn
+    // this one away while it is marked played.
+    if (dialog.IsShowing() || mode.isTutorialLevel || goodFactory == nullptr ||
+        mode.currentLevel <= 1 || !TutorialDialogsEnabled() || dialog.IsPlayed(KEY_FULL_MONEY) ||
         goodFactory->GetDollars() != goodFactory->GetMaxDollars()) {
         return;
     }

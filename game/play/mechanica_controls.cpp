@@ -128,17 +128,9 @@ bool MechanicaState::Thrust(const orvel::Input& input) {
 }
 
 void MechanicaState::SteerByMouse(const orvel::Input& input) {
-    if (hintClickHeld) {
-        // The click that closed a hint steers nothing, up to and with its
-        // release.
-        hintClickHeld = (input.GetMouseButtons() & LEFT_BUTTON) != 0;
-        return;
-    }
     if (mouseSteeringBlocked) {
-        // The click that started the level must not steer.
-        if (input.IsMouseButtonReleased(LEFT_BUTTON)) {
-            mouseSteeringBlocked = false;
-        }
+        // The click that started the level, or one that a hint took, steers
+        // nothing up to and with its release.
         return;
     }
     const float airshipX = goodAirship->GetPosition().x;

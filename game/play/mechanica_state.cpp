@@ -185,7 +185,19 @@ void MechanicaState::Commit() {
 
 PropertyKey MechanicaState::GetName() const { return STATE_NAME; }
 
+// A closed hint box sinks away while play goes on, so that whatever the
+// player does once it has closed counts. It sinks after the frame's play,
+// so that the hints of the frame in which it goes wait for the next.
 orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
+    const bool hintSinking = tutorialDialog->IsShowing() && !tutorialDialog->HoldsPlay();
+    const orvel::StatePtr next = PlayFrame(input, dt);
+    if (hintSinking) {
+        tutorialDialog->Update(input, dt);
+    }
+    return next;
+}
+
+orvel::StatePtr MechanicaState::PlayFrame(const orvel::Input& input, float dt) {
     if (const orvel::StatePtr next = triggers.FireKept(*this)) {
         return next;
     }
@@ -197,15 +209,22 @@ orvel::StatePtr MechanicaState::Update(const orvel::Input& input, float dt) {
         BriefPilots(level, {goodAirship.get(), badAirship.get()});
         firstFrameDone = true;
     }
+    // A click that the mouse must not steer with is over once a poll has
+    // seen the button up: the frame of its release still steers nothing,
+    // and a press in the frame after is the field's. A level begun by a key
+    // steers from its first frame.
+    if ((input.GetPreviousMouseButtons() & LEFT_BUTTON) == 0) {
+        mouseSteeringBlocked = false;
+    }
     if (paused) {
         return PauseStep(input, dt);
     }
-    if (tutorialDialog->IsShowing()) {
+    if (tutorialDialog->HoldsPlay()) {
         music->Stop();
         // A click that closes the box is the box's: on a slow machine the
         // box has gone while the button is still down.
         if ((input.GetMouseButtons() & LEFT_BUTTON) != 0) {
-            hintClickHeld = true;
+            mouseSteeringBlocked = true;
         }
         tutorialDialog->Update(input, dt);
         if (magnetSound && magnetSound->IsPlaying()) {

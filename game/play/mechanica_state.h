@@ -111,6 +111,8 @@ private:
     void ApplyDifficultyModifiers();
     void HandBackAirships();
 
+    // The frame but for a closed hint's sinking.
+    orvel::StatePtr PlayFrame(const orvel::Input& input, float dt);
     orvel::StatePtr PauseStep(const orvel::Input& input, float dt);
     orvel::StatePtr GameOverStep(float dt);
     orvel::StatePtr LeaveLevel(PropertyKey trigger);
@@ -196,10 +198,9 @@ private:
     GotoComponent* gotoComponent = nullptr;
     MagnetComponent* magnet = nullptr;
     ComponentBody* hoveredBody = nullptr;
+    // The left button is down for a click that is not the field's: the one
+    // that started the level, or one made while a hint held the level.
     bool mouseSteeringBlocked = true;
-    // The left button went down while a hint showed and has not come up
-    // since.
-    bool hintClickHeld = false;
     bool magnetOn = false;
     bool thrusting = false;
     bool magnetToggle = true;

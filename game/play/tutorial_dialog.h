@@ -45,6 +45,9 @@ public:
     void Update(const orvel::Input& input, float dt);
     void Draw();
     bool IsShowing() const { return phase != NONE; }
+    // A box holds the level while it rises and while it stands; once closed
+    // it only sinks away, and play goes on under it.
+    bool HoldsPlay() const { return phase == APPEARING || phase == SHOWN; }
 
     // A hint's played flag; a hint that the settings lack throws
     // orvel::ExceptionPropertyNotFound.

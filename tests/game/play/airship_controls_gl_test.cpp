@@ -26,10 +26,14 @@ ScriptedFrame Mouse(int x, int y, int buttons) {
 // The player flies Level0's airship with scripted keys, mouse and joystick.
 class AirshipControlsTest : public PlayFixture {
 protected:
+    // The click on the loading screen that started the level is still down
+    // in the level's first frame.
     void SetUp() override {
         PlayFixture::SetUp();
+        input->frame = Mouse(400, 300, 1);
+        snapshot->Poll();
         StartLevel();
-        Run(1);
+        Run(1, [](int) { return Mouse(400, 300, 1); });
     }
 
     // Plays a skirmish of Level0 in which side 1 steers with `control`.

@@ -6,6 +6,8 @@
 #include "game/play/play_field.h"
 #include "game/play/play_field_view.h"
 #include "game/play/tutorial_dialog.h"
+#include "game/units/components/factory_component.h"
+#include "game/units/components/goto_component.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace {
@@ -222,8 +224,11 @@ TEST_F(TutorialDialogTest, AMissingTextThrows) {
 TEST_F(TutorialDialogTest, TheClickThatClosesAHintDoesNotSteer) {
     game.reset();
     SetLevel(1);
+    // The click on the loading screen that started the level comes up in
+    // the level's second frame.
+    input->frame.mouseButtons = 1;
+    snapshot->Poll();
     StartLevel();
-    // The click that started the level comes up.
     Run(2, [](int i) {
         ScriptedFrame frame;
         frame.mouseButtons = i == 0 ? 1 : 0;
@@ -260,6 +265,89 @@ TEST_F(TutorialDialogTest, TheClickThatClosesAHintDoesNotSteer) {
     click.mouseButtons = 0;
     Run(1, [&](int) { return click; });
     EXPECT_EQ(game->GetGotoMarker()->alpha, 1.0f);
+}
+
+// Whatever the player does once a hint has closed counts, however the level
+// began and however soon after the close: a click on the field sets the
+// airship's target, a number key buys. The level begins either with Space
+// on the lesson's loading picture or with a click there that has come up by
+// the level's first frame.
+TEST_F(TutorialDialogTest, APressAfterAHintHasClosedCounts) {
+    enum Start { BY_SPACE, BY_CLICK };
+    enum Then { CLICK_ON_THE_FIELD, NUMBER_KEY };
+    struct Case {
+        const char* what;
+        Start start;
+        int framesAfterEnter;
+        Then then;
+    };
+    // The box sinks for 0.55 s, 33 frames.
+    const Case cases[] = {
+        {"begun by Space, a click the frame after Enter", BY_SPACE, 1, CLICK_ON_THE_FIELD},
+        {"begun by Space, a click half a second after", BY_SPACE, 30, CLICK_ON_THE_FIELD},
+        {"begun by Space, a click once the box has gone", BY_SPACE, 45, CLICK_ON_THE_FIELD},
+        {"begun by a click, a click the frame after Enter", BY_CLICK, 1, CLICK_ON_THE_FIELD},
+        {"begun by a click, a click once the box has gone", BY_CLICK, 45, CLICK_ON_THE_FIELD},
+        {"a number key the frame after Enter", BY_SPACE, 1, NUMBER_KEY},
+        {"a number key half a second after", BY_SPACE, 30, NUMBER_KEY},
+        {"a number key once the box has gone", BY_SPACE, 45, NUMBER_KEY},
+    };
+    const PropertyKey gotoName("GotoComponent");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.reset();
+        // The loading picture's last frame: the press that began the level.
+        input->frame = c.start == BY_SPACE ? Keys({orvel::KEY_SLOT_SPACE}) : ScriptedFrame();
+        input->frame.mouseButtons = c.start == BY_CLICK ? 1 : 0;
+        snapshot->Poll();
+        StartLevel();
+        Run(30);
+        auto& target = *static_cast<GotoComponent*>(game->GetGoodAirship()->GetComponent(gotoName));
+        target.SetActive(false);
+        Dialog().Show(WELCOME, 0.0f, 0.0f, false);
+        RunUntilShown();
+        Press(orvel::KEY_SLOT_ENTER);
+        ASSERT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING);
+        Run(c.framesAfterEnter - 1);
+
+        ScriptedFrame press;
+        press.mouseX = 700;
+        press.mouseY = 300;
+        if (c.then == NUMBER_KEY) {
+            press.keys = {orvel::KEY_SLOT_NUMBER_ROW_1};
+            Run(1, [&](int) { return press; });
+            EXPECT_EQ(game->GetPurchaseRecords().size(), 1u) << "the infantry is bought";
+        } else {
+            press.mouseButtons = 1;
+            Run(1, [&](int) { return press; });
+            press.mouseButtons = 0;
+            Run(1, [&](int) { return press; });
+            EXPECT_TRUE(target.IsActive()) << "the airship flies to the click";
+            EXPECT_EQ(game->GetGotoMarker()->alpha, 1.0f);
+        }
+    }
+}
+
+// Play goes on under a closed box as it sinks: a hint whose moment comes
+// then still shows once the box has gone, and is not lost.
+TEST_F(TutorialDialogTest, AHintDueWhileABoxSinksShowsAfterIt) {
+    const PropertyKey fullMoney("TUTORIAL_DIALOG_FullMoney");
+    game.reset();
+    SetLevel(2);
+    StartLevel();
+    Run(1);
+    Dialog().Show(WELCOME, 0.0f, 0.0f, false);
+    RunUntilShown();
+    Press(orvel::KEY_SLOT_ENTER);
+    ASSERT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING);
+    FactoryComponent& factory = *game->GetGoodFactory();
+    factory.SetDollars(factory.GetMaxDollars());
+    for (int i = 0; i < 60 && Dialog().GetPhase() == TutorialDialog::DISAPPEARING; ++i) {
+        Run(1);
+    }
+    Run(1);
+    EXPECT_EQ(Dialog().GetPhase(), TutorialDialog::APPEARING);
+    EXPECT_EQ(PlayedFlags()->GetInt(fullMoney), 1);
 }
 
 }  // namespace
