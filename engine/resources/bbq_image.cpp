@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/exception.h"
+#include "engine/resources/picture_limits.h"
 #include "engine/resources/resource.h"
 
 namespace orvel {
@@ -39,9 +40,9 @@ uint64_t PixelBytes(const BbqImage& image) {
     return PixelBytes(image.width, image.height, image.bpp);
 }
 
-// The header of a whole .bbq file of `size` bytes, checked against them; the
-// image it returns has no pixels yet.
-BbqImage ParseBbqHeader(const uint8_t* bytes, size_t size, const std::string& name) {
+// The fields of a .bbq header, checked against each other; `size` is at
+// least the header's. The image it returns has no pixels yet.
+BbqImage ParseBbqFields(const uint8_t* bytes, size_t size, const std::string& name) {
     if (size < sizeof(BBQ_MAGIC) || std::memcmp(bytes, BBQ_MAGIC, sizeof(BBQ_MAGIC)) != 0) {
         throw InvalidResourceFormat(name);
     }
@@ -60,16 +61,22 @@ BbqImage ParseBbqHeader(const uint8_t* bytes, size_t size, const std::string& na
     if ((image.bpp != 24 && image.bpp != 32) || image.width == 0 || image.height == 0) {
         throw InvalidResourceFormat(name);
     }
+    return image;
+}
+
+// Refuses a whole .bbq file of `size` bytes that holds fewer pixel bytes
+// than its header says.
+void CheckBbqPixelBytes(const BbqImage& image, size_t size, const std::string& name) {
     if (PixelBytes(image) > size - BBQ_HEADER_SIZE) {
         throw InvalidResourceFormat(name);
     }
-    return image;
 }
 
 }  // namespace
 
 BbqImage ParseBbqImage(const std::vector<uint8_t>& bytes, const std::string& name) {
-    BbqImage image = ParseBbqHeader(bytes.data(), bytes.size(), name);
+    BbqImage image = ParseBbqFields(bytes.data(), bytes.size(), name);
+    CheckBbqPixelBytes(image, bytes.size(), name);
     const auto pixels = bytes.begin() + BBQ_HEADER_SIZE;
     image.pixels.assign(pixels, pixels + std::ptrdiff_t(PixelBytes(image)));
     return image;
@@ -105,7 +112,9 @@ void SaveBbqImage(const std::string& path, const BbqImage& image) {
 void ReadBbqFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffer) {
     const std::vector<char> read = ReadResource(name, MAX_BBQ_FILE_BYTES);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(read.data());
-    const BbqImage image = ParseBbqHeader(bytes, read.size(), name);
+    const BbqImage image = ParseBbqFields(bytes, read.size(), name);
+    CheckPictureSize(name, image.width, image.height, ANY_PICTURE_LIMITS);
+    CheckBbqPixelBytes(image, read.size(), name);
     const uint8_t* pixels = bytes + BBQ_HEADER_SIZE;
 
     const size_t offset = AddFrame(sheet, name, image.width, image.height, image.bpp, buffer);
@@ -117,6 +126,16 @@ void ReadBbqFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffe
     for (uint32_t row = 0; row < image.height; ++row) {
         std::memcpy(&buffer[offset + row * stride], &pixels[row * rowBytes], rowBytes);
     }
+}
+
+PictureHeader ReadBbqHeader(const std::string& name) {
+    const std::vector<char> head = ReadResourceHead(name, MAX_BBQ_FILE_BYTES, BBQ_HEADER_SIZE);
+    const BbqImage image =
+        ParseBbqFields(reinterpret_cast<const uint8_t*>(head.data()), head.size(), name);
+    PictureHeader header;
+    header.width = image.width;
+    header.height = image.height;
+    return header;
 }
 
 }  // namespace orvel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/resources/frame_sheet.h"
+#include "engine/resources/picture_limits.h"
 
 namespace orvel {
 
@@ -43,7 +44,14 @@ void WriteBbqImage(std::ostream& stream, const BbqImage& image);
 // Writes `image` to the file `path`; ExceptionFile when the file cannot be written.
 void SaveBbqImage(const std::string& path, const BbqImage& image);
 
-// Appends the picture of .bbq resource `name` to the sheet as one frame.
+// Appends the picture of .bbq resource `name` to the sheet as one frame. A
+// picture beyond ANY_PICTURE_LIMITS is ExceptionPictureTooLarge before
+// anything is allocated for its pixels.
 void ReadBbqFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffer);
+
+// The size of .bbq resource `name`, from its header alone: only those bytes
+// of a loose file are read. A header that ParseBbqImage would refuse is
+// refused alike; whether the pixels follow is found out when it is read.
+PictureHeader ReadBbqHeader(const std::string& name);
 
 }  // namespace orvel

@@ -6,6 +6,7 @@
 #include "engine/core/exception.h"
 #include "engine/resources/bbq_image.h"
 #include "engine/resources/jpeg_frames.h"
+#include "engine/resources/picture_limits.h"
 #include "engine/resources/resource.h"
 #include "engine/resources/texture.h"
 
@@ -73,6 +74,20 @@ uint64_t MaxImageFileBytes(const std::string& name) {
         return MAX_BBQ_FILE_BYTES;
     }
     throw NoPictureName(name);
+}
+
+PictureHeader ReadPictureHeader(const std::string& name) {
+    if (IsJpegName(name)) {
+        return ReadJpegHeader(name);
+    }
+    if (IsBbqName(name)) {
+        return ReadBbqHeader(name);
+    }
+    throw NoPictureName(name);
+}
+
+void CheckPicture(const std::string& name, const PictureLimits& limits) {
+    CheckPictureHeader(name, ReadPictureHeader(name), limits);
 }
 
 void LoadFrames(FrameSheet& sheet, const std::vector<std::string>& names, PixelBuffer& buffer) {

@@ -6,6 +6,9 @@
 
 namespace orvel {
 
+struct PictureHeader;
+struct PictureLimits;
+
 // Frames of equal size stacked vertically in one pixel buffer whose width and
 // height are padded to powers of two, ready to become one GL texture. Frame f
 // occupies rows f * frameHeight to (f + 1) * frameHeight - 1; each row holds
@@ -35,6 +38,17 @@ void LoadImageByExtension(FrameSheet& sheet, const std::string& name, PixelBuffe
 // bound of the reader that its extension chooses. A name of neither
 // extension is refused as LoadImageByExtension refuses it.
 uint64_t MaxImageFileBytes(const std::string& name);
+
+// The header of image file `name`, read by the reader that its extension
+// chooses without decoding the picture: of a JPEG its size and scans, of a
+// .bbq its size. A name of neither extension is refused as
+// LoadImageByExtension refuses it.
+PictureHeader ReadPictureHeader(const std::string& name);
+
+// Refuses image file `name` from its header alone when it exceeds `limits`
+// or has too many scans (see CheckPictureHeader), or when it cannot be read
+// as LoadImageByExtension would read it.
+void CheckPicture(const std::string& name, const PictureLimits& limits);
 
 // Appends the frames of the image files `names` in their order, reading each
 // file once: an animation that shows a picture again names it again, and the

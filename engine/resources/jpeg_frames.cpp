@@ -2,66 +2,35 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <istream>
+#include <vector>
 
 #include <jpeglib.h>
-// After jpeglib.h, which it needs.
-#include <jerror.h>
 
 #include "engine/core/exception.h"
+#include "engine/resources/picture_limits.h"
 #include "engine/resources/resource.h"
 
 namespace orvel {
 
 namespace {
 
-const size_t JPEG_SOURCE_BUFFER_SIZE = 4096;
-
-// A libjpeg source that refills its buffer from a resource stream. When the
-// stream runs out it feeds an end-of-image marker, so a truncated picture ends
-// early (its missing rows grey) instead of reading past the data.
-struct JpegStreamSource {
-    jpeg_source_mgr manager;
-    std::istream* stream;
-    JOCTET buffer[JPEG_SOURCE_BUFFER_SIZE];
-};
-
-void InitSource(j_decompress_ptr) {}
-
-void TermSource(j_decompress_ptr) {}
-
-boolean FillInputBuffer(j_decompress_ptr info) {
-    JpegStreamSource* source = reinterpret_cast<JpegStreamSource*>(info->src);
-    source->stream->read(reinterpret_cast<char*>(source->buffer), JPEG_SOURCE_BUFFER_SIZE);
-    size_t count = size_t(source->stream->gcount());
-    if (count == 0) {
-        WARNMS(info, JWRN_JPEG_EOF);
-        source->buffer[0] = 0xFF;
-        source->buffer[1] = JPEG_EOI;
-        count = 2;
-    }
-    source->manager.next_input_byte = source->buffer;
-    source->manager.bytes_in_buffer = count;
-    return TRUE;
-}
-
-void SkipInputData(j_decompress_ptr info, long count) {
-    jpeg_source_mgr* manager = info->src;
-    while (count > long(manager->bytes_in_buffer)) {
-        count -= long(manager->bytes_in_buffer);
-        FillInputBuffer(info);
-    }
-    if (count > 0) {
-        manager->next_input_byte += count;
-        manager->bytes_in_buffer -= size_t(count);
-    }
-}
+// Marker codes, the byte after a 0xFF, that the walk over the markers tells
+// apart: markers that stand alone and the start of a scan. Any other marker
+// opens a segment whose length follows.
+const uint8_t MARKER_TEM = 0x01;
+const uint8_t MARKER_RST0 = 0xD0;
+const uint8_t MARKER_RST7 = 0xD7;
+const uint8_t MARKER_SOI = 0xD8;
+const uint8_t MARKER_EOI = 0xD9;
+const uint8_t MARKER_SOS = 0xDA;
 
 // libjpeg's default error handler ends the process. This one jumps back to the
 // guarded call, which turns the error into an engine exception.
 struct JpegErrorHandler {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    // Set when the jump gave up a picture of too many scans.
+    bool tooManyScans = false;
 };
 
 void ErrorExit(j_common_ptr info) {
@@ -72,32 +41,77 @@ void ErrorExit(j_common_ptr info) {
 // Warnings about corrupt data are not printed; the picture still decodes.
 void OutputMessage(j_common_ptr) {}
 
-// Owns one decompressor over one stream.
+// Called while the decoder takes in a picture of several scans, before each
+// row of blocks and each marker: a scan beyond MAX_JPEG_SCANS gives the
+// picture up before its pass over the blocks, as an error does.
+void MonitorScans(j_common_ptr common) {
+    const j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > int(MAX_JPEG_SCANS)) {
+        JpegErrorHandler* handler = reinterpret_cast<JpegErrorHandler*>(info->err);
+        handler->tooManyScans = true;
+        std::longjmp(handler->jump, 1);
+    }
+}
+
+// The scans of a JPEG: its start-of-scan markers, found by walking the
+// markers as the decoder reads them. A marker segment is passed over by its
+// length; entropy-coded data, where a 0xFF byte is followed by a zero byte
+// or a restart marker, runs up to the next other marker. The walk ends at
+// the end-of-image marker, where the decoder stops reading.
+uint32_t CountJpegScans(const std::vector<char>& bytes) {
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t size = bytes.size();
+    uint32_t scans = 0;
+    size_t at = 0;
+    while (at + 1 < size) {
+        const uint8_t marker = data[at + 1];
+        if (data[at] != 0xFF || marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        at += 2;
+        // A zero byte after 0xFF is a 0xFF of entropy-coded data.
+        const bool standsAlone = marker == 0x00 || marker == MARKER_TEM || marker == MARKER_SOI ||
+                                 (marker >= MARKER_RST0 && marker <= MARKER_RST7);
+        if (marker == MARKER_EOI) {
+            break;
+        }
+        if (standsAlone || at + 1 >= size) {
+            continue;
+        }
+        if (marker == MARKER_SOS) {
+            ++scans;
+        }
+        at += size_t(data[at]) << 8 | data[at + 1];
+    }
+    return scans;
+}
+
+// Owns one decompressor over a picture's bytes, which must outlive it.
+// Where the bytes run out, libjpeg's memory source feeds an end-of-image
+// marker, so a truncated picture ends early (its missing rows grey) instead
+// of reading past the data.
 class JpegDecoder {
 public:
-    explicit JpegDecoder(std::istream& stream) {
+    explicit JpegDecoder(const std::vector<char>& bytes) : bytes(bytes) {
         info.err = jpeg_std_error(&errors.manager);
         errors.manager.error_exit = ErrorExit;
         errors.manager.output_message = OutputMessage;
         jpeg_create_decompress(&info);
-        source.manager.init_source = InitSource;
-        source.manager.fill_input_buffer = FillInputBuffer;
-        source.manager.skip_input_data = SkipInputData;
-        source.manager.resync_to_restart = jpeg_resync_to_restart;
-        source.manager.term_source = TermSource;
-        source.manager.next_input_byte = nullptr;
-        source.manager.bytes_in_buffer = 0;
-        source.stream = &stream;
-        info.src = &source.manager;
+        progress.progress_monitor = MonitorScans;
+        info.progress = &progress;
     }
     ~JpegDecoder() { jpeg_destroy_decompress(&info); }
     JpegDecoder(const JpegDecoder&) = delete;
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
+    // An empty picture is an error of the memory source.
     bool ReadHeader() {
         if (setjmp(errors.jump) != 0) {
             return false;
         }
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size()));
         jpeg_read_header(&info, TRUE);
         return true;
     }
@@ -135,25 +149,36 @@ public:
     uint32_t Width() const { return info.output_width; }
     uint32_t Height() const { return info.output_height; }
 
+    // Throws the error of a failed step: too many scans, or bytes that are
+    // no picture.
+    [[noreturn]] void Refuse(const std::string& name) const {
+        if (errors.tooManyScans) {
+            throw ExceptionPictureTooManyScans(name);
+        }
+        throw InvalidResourceFormat(name);
+    }
+
 private:
+    const std::vector<char>& bytes;
     jpeg_decompress_struct info;
     JpegErrorHandler errors;
-    JpegStreamSource source;
+    jpeg_progress_mgr progress = {};
 };
 
 }  // namespace
 
 void ReadJpegFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffer) {
-    const IStreamPtr stream = OpenResource(name, MAX_JPEG_FILE_BYTES);
-    JpegDecoder decoder(*stream);
+    const std::vector<char> bytes = ReadResource(name, MAX_JPEG_FILE_BYTES);
+    JpegDecoder decoder(bytes);
     if (!decoder.ReadHeader()) {
-        throw InvalidResourceFormat(name);
+        decoder.Refuse(name);
     }
     // Decompression sets up buffers for the whole claimed size: a small file
     // may claim a picture of gigabytes.
+    CheckPictureSize(name, decoder.ClaimedWidth(), decoder.ClaimedHeight(), ANY_PICTURE_LIMITS);
     CheckFrameFitsTexture(sheet, name, decoder.ClaimedWidth(), decoder.ClaimedHeight());
     if (!decoder.Start()) {
-        throw InvalidResourceFormat(name);
+        decoder.Refuse(name);
     }
     const FrameSheet before = sheet;
     const size_t sizeBefore = buffer.size();
@@ -161,8 +186,21 @@ void ReadJpegFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buff
     if (!decoder.ReadRows(buffer.data() + offset, RowStride(sheet))) {
         sheet = before;
         buffer.resize(sizeBefore);
-        throw InvalidResourceFormat(name);
+        decoder.Refuse(name);
     }
+}
+
+PictureHeader ReadJpegHeader(const std::string& name) {
+    const std::vector<char> bytes = ReadResource(name, MAX_JPEG_FILE_BYTES);
+    JpegDecoder decoder(bytes);
+    if (!decoder.ReadHeader()) {
+        decoder.Refuse(name);
+    }
+    PictureHeader header;
+    header.width = decoder.ClaimedWidth();
+    header.height = decoder.ClaimedHeight();
+    header.scans = CountJpegScans(bytes);
+    return header;
 }
 
 }  // namespace orvel

@@ -217,6 +217,16 @@ std::vector<char> ReadResource(const std::string& rawName, uint64_t maxBytes) {
     return ReadMember(*member, maxBytes);
 }
 
+std::vector<char> ReadResourceHead(const std::string& rawName, uint64_t maxBytes, size_t count) {
+    const std::string name = NormaliseResourceName(rawName);
+    if (FindMember(name) == nullptr) {
+        return ReadRegularFileHead(name, maxBytes, count);
+    }
+    std::vector<char> bytes = ReadResource(name, maxBytes);
+    bytes.resize(std::min(bytes.size(), count));
+    return bytes;
+}
+
 IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes) {
     return std::make_shared<ByteStream>(ReadResource(name, maxBytes));
 }

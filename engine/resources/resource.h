@@ -65,6 +65,9 @@ const uint64_t MAX_RESOURCE_BYTES = 16 << 20;
 // the datafile are such bytes; any other object type is
 // ExceptionFileFormatInvalid naming the object and the datafile.
 std::vector<char> ReadResource(const std::string& name, uint64_t maxBytes = MAX_RESOURCE_BYTES);
+// The first `count` bytes of the resource, or all of it when it is shorter,
+// refused as ReadResource refuses it. Of a loose file no more is read.
+std::vector<char> ReadResourceHead(const std::string& name, uint64_t maxBytes, size_t count);
 // The same bytes as a stream that owns them.
 IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes = MAX_RESOURCE_BYTES);
 // Refuses the resource as ReadResource would for want of it, of a regular

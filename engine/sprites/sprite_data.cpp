@@ -51,8 +51,7 @@ void SetSpriteFrames(SpriteData& data, const SpriteDescription& description,
 }
 
 void LoadSpriteData(SpriteData& data, const std::string& name) {
-    const SpriteDescription description =
-        IsPictureName(name) ? SinglePictureDescription(name) : ReadSpriteFile(name);
+    const SpriteDescription description = ReadSpriteDescription(name);
     FrameSheet sheet;
     const uint32_t texture = LoadSpriteSheet(description, sheet);
     DeleteSpriteTexture(data.texture);

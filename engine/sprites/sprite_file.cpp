@@ -293,4 +293,8 @@ SpriteDescription SinglePictureDescription(const std::string& name) {
     return description;
 }
 
+SpriteDescription ReadSpriteDescription(const std::string& name) {
+    return IsPictureName(name) ? SinglePictureDescription(name) : ReadSpriteFile(name);
+}
+
 }  // namespace orvel

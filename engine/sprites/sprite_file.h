@@ -59,4 +59,8 @@ SpriteDescription ReadSpriteProperties(const Properties& properties, const std::
 // The description of a single picture: one frame, fps 0, default data.
 SpriteDescription SinglePictureDescription(const std::string& name);
 
+// The description of the sprite `name`: that of a single picture for a
+// picture's name (IsPictureName), else the sprite file's (ReadSpriteFile).
+SpriteDescription ReadSpriteDescription(const std::string& name);
+
 }  // namespace orvel

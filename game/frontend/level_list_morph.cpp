@@ -7,11 +7,14 @@
 #include "engine/core/colour.h"
 #include "engine/core/exception.h"
 #include "engine/core/input.h"
+#include "engine/resources/frame_sheet.h"
+#include "engine/resources/picture_limits.h"
 #include "engine/sprites/sprite_cache_manager.h"
 #include "engine/ui/current_gl_font.h"
 #include "engine/ui/morph_keys.h"
 #include "engine/ui/screen_drawing.h"
 #include "engine/ui/sprite_morph.h"
+#include "game/play/level_file.h"
 
 const char LevelListMorph::LOCKED_PREVIEW[] = "resources/Skirmish/preview_locked.jpg";
 const char LevelListMorph::MISSING_PREVIEW[] = "resources/Skirmish/preview_none.jpg";
@@ -59,13 +62,21 @@ std::string LevelListMorph::PreviewOf(const SkirmishLevelEntry& entry) const {
 
 // A user's level may come without a preview, or with one that cannot be
 // read: it shows the stand-in rather than stopping the screen. One that is
-// no regular file or too large is refused unread, which the player is told.
+// no regular file or too large in bytes is refused unread, and one larger
+// than a preview or of too many scans from its header before it is
+// decoded, which the player is told.
 void LevelListMorph::ShowPreview(orvel::SpriteMorph& preview, const SkirmishLevelEntry& entry) {
+    const std::string picture = PreviewOf(entry);
     try {
-        preview.GetSprite().SetAnimation(PreviewOf(entry));
+        orvel::CheckPicture(picture, PREVIEW_PICTURE_LIMITS);
+        preview.GetSprite().SetAnimation(picture);
     } catch (const orvel::ExceptionFileNotRegular& refusal) {
         ShowStandIn(preview, entry, refusal);
     } catch (const orvel::ExceptionFileTooLarge& refusal) {
+        ShowStandIn(preview, entry, refusal);
+    } catch (const orvel::ExceptionPictureTooLarge& refusal) {
+        ShowStandIn(preview, entry, refusal);
+    } catch (const orvel::ExceptionPictureTooManyScans& refusal) {
         ShowStandIn(preview, entry, refusal);
     } catch (const orvel::Exception&) {
         preview.GetSprite().SetAnimation(MISSING_PREVIEW);

@@ -25,8 +25,10 @@ class SpriteMorph;
 // separator; a stand-in for a user level without a usable preview). The
 // selection is a row of the list drawn twice over, so it may lie in the
 // second copy; the entry is the row modulo the entry count. A preview that
-// is no regular file or is too large shows the stand-in too, and is kept as
-// a problem for the owner to tell (TakeProblems); the row stays usable.
+// is no regular file, is too large in bytes, is larger than
+// PREVIEW_PICTURE_LIMITS or has too many scans (read from its header before
+// it is decoded) shows the stand-in too, and is kept as a problem for the
+// owner to tell (TakeProblems); the row stays usable.
 class LevelListMorph : public orvel::Morph {
 public:
     static const char LOCKED_PREVIEW[];   // "resources/Skirmish/preview_locked.jpg"

@@ -18,6 +18,7 @@
 #include "game/frontend/change_state_button_event_handler.h"
 #include "game/frontend/menu_sound.h"
 #include "game/frontend/screen_triggers.h"
+#include "game/play/play_field_scenery.h"
 
 namespace {
 
@@ -106,7 +107,13 @@ orvel::StatePtr LoadingMechanicaState::Update(const orvel::Input& input, float d
 }
 
 orvel::StatePtr LoadingMechanicaState::Prepare() {
-    const orvel::StatePtr built = FireTrigger(*this, TRIGGER_FORWARD);
+    orvel::StatePtr built;
+    try {
+        built = FireTrigger(*this, TRIGGER_FORWARD);
+    } catch (const LevelLoadingStopped&) {
+        // The game is to end; the main loop ends it before the next frame.
+        return orvel::StatePtr();
+    }
     if (!built || built.get() == this) {
         return LeaveAfterFailure();
     }

@@ -16,7 +16,9 @@ class ChangeStateButtonEventHandler;
 // When the level cannot be built the machine has said why; the screen then
 // goes "Back" to the screen that chose the level (or, without that trigger,
 // to the game's first screen, and when that cannot be made either the game
-// ends as failed) instead of trying again every frame.
+// ends as failed) instead of trying again every frame. When the game is
+// asked to end while the level's pictures load, the loading stops and the
+// screen waits for the main loop to end the game.
 class LoadingMechanicaState : public MenuScreen {
 public:
     explicit LoadingMechanicaState(PropertyKey stateName);

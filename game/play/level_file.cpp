@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
 #include "engine/resources/frame_sheet.h"
+#include "engine/resources/picture_limits.h"
 #include "engine/resources/resource.h"
 #include "engine/sound/ogg_player.h"
 #include "engine/sprites/sprite_file.h"
@@ -222,11 +224,48 @@ void CheckNamedFile(const LevelFile& level, const std::string& what, const std::
     }
 }
 
-void CheckTileFiles(const LevelFile& level, PropertyKey key,
-                    const std::vector<std::string>& tiles) {
+// Reads the header of picture `file` that `what` names, which refuses one
+// that cannot be read as CheckNamedFile does, and refuses the level when
+// the picture exceeds the limits of its kind or has too many scans.
+void CheckNamedPicture(const LevelFile& level, const std::string& what, const std::string& file,
+                       const orvel::PictureLimits& limits) {
+    if (file.empty()) {
+        return;
+    }
+    try {
+        orvel::CheckPicture(file, limits);
+    } catch (const orvel::Exception& refusal) {
+        KeyReader::FailIn(level.path, what + ": " + refusal.What());
+    }
+}
+
+// A tile is a sprite: a picture, or a description of frames whose pictures
+// are checked each. A row may name a tile many times, and a description a
+// picture many times: each is checked once.
+struct CheckedTiles {
+    std::set<std::string> sprites;
+    std::set<std::string> pictures;
+};
+
+void CheckTileFiles(const LevelFile& level, PropertyKey key, const std::vector<std::string>& tiles,
+                    CheckedTiles& checked) {
     for (size_t i = 0; i < tiles.size(); ++i) {
-        CheckNamedFile(level, KeyReader::Quoted(key) + " tile " + std::to_string(i + 1), tiles[i],
-                       orvel::MaxSpriteFileBytes);
+        if (!checked.sprites.insert(tiles[i]).second) {
+            continue;
+        }
+        const std::string what = KeyReader::Quoted(key) + " tile " + std::to_string(i + 1);
+        CheckNamedFile(level, what, tiles[i], orvel::MaxSpriteFileBytes);
+        std::vector<std::string> frames;
+        try {
+            frames = orvel::ReadSpriteDescription(tiles[i]).frameNames;
+        } catch (const orvel::Exception& refusal) {
+            KeyReader::FailIn(level.path, what + ": " + refusal.What());
+        }
+        for (const std::string& frame : frames) {
+            if (checked.pictures.insert(frame).second) {
+                CheckNamedPicture(level, what, frame, TILE_PICTURE_LIMITS);
+            }
+        }
     }
 }
 
@@ -488,12 +527,12 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode) {
 void CheckNamedFiles(const LevelFile& level) {
     CheckNamedFile(level, KeyReader::Quoted(KEY_MUSIC), level.music,
                    [](const std::string&) { return orvel::OggPlayer::MAX_FILE_BYTES; });
-    CheckNamedFile(level, KeyReader::Quoted(KEY_SKY_LAYER), level.skyLayer,
-                   orvel::MaxImageFileBytes);
-    CheckNamedFile(level, KeyReader::Quoted(KEY_MOUNTAINS_LAYER), level.mountainsLayer,
-                   orvel::MaxImageFileBytes);
-    CheckTileFiles(level, KEY_FOREGROUND, level.foreground);
-    CheckTileFiles(level, KEY_MIDGROUND, level.midground);
+    CheckNamedPicture(level, KeyReader::Quoted(KEY_SKY_LAYER), level.skyLayer, SKY_PICTURE_LIMITS);
+    CheckNamedPicture(level, KeyReader::Quoted(KEY_MOUNTAINS_LAYER), level.mountainsLayer,
+                      MOUNTAINS_PICTURE_LIMITS);
+    CheckedTiles checkedTiles;
+    CheckTileFiles(level, KEY_FOREGROUND, level.foreground, checkedTiles);
+    CheckTileFiles(level, KEY_MIDGROUND, level.midground, checkedTiles);
 }
 
 void CheckLevelFolder(const std::string& folder) {

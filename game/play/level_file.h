@@ -8,6 +8,7 @@
 
 #include "engine/core/properties.h"
 #include "engine/core/property_key.h"
+#include "engine/resources/picture_limits.h"
 #include "game/play/play_field.h"
 #include "game/play/product.h"
 
@@ -72,6 +73,17 @@ extern const PropertyKey STATIC_FACTORY;
 // unread, so that no file can hold the game up or fill its memory.
 const size_t MAX_LEVEL_FILE_BYTES = size_t(1) << 20;
 
+// The largest picture of each kind that a level shows, from our own with
+// room to spare: skies and mountains of 1024x512, tiles of 512x384 and
+// previews of 780x86 (the skirmish list's "preview.jpg" beside
+// "level.txt"). Either side may grow a good deal as long as the pixels stay
+// within about four times ours. A tile's bound holds for every frame of its
+// sprite.
+const orvel::PictureLimits SKY_PICTURE_LIMITS = {2048, 2048, 2048 * 1024};
+const orvel::PictureLimits MOUNTAINS_PICTURE_LIMITS = {4096, 2048, 2048 * 1024};
+const orvel::PictureLimits TILE_PICTURE_LIMITS = {2048, 2048, 1024 * 1024};
+const orvel::PictureLimits PREVIEW_PICTURE_LIMITS = {2048, 512, 1024 * 256};
+
 // Parses a level file (or another file of the levels' form) that is at most
 // MAX_LEVEL_FILE_BYTES long; a file that is longer, loose or in the
 // datafile, is refused by its size before any of it is read. Throws orvel::ExceptionGeneral naming
@@ -91,11 +103,16 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode);
 
 // Opens each file that the level names (its music, sky, mountains and the
 // tiles of both rows) as the reader of its kind opens it, without blocking,
-// and reads none of it. Throws orvel::ExceptionGeneral naming the level
-// file, the key and the file for one that is missing, is no regular file (a
-// folder, a FIFO, a device) or is larger than its kind's reader reads
+// and reads no more of a picture than its header: the whole of a JPEG,
+// whose scans are counted, and the first bytes of a .bbq. A tile's sprite
+// description is read for the pictures of its frames. No picture is
+// decoded. Throws orvel::ExceptionGeneral naming the level file, the key
+// and the file for one that is missing, is no regular file (a folder, a
+// FIFO, a device), is larger than its kind's reader reads
 // (orvel::MaxImageFileBytes, orvel::MaxSpriteFileBytes,
-// orvel::OggPlayer::MAX_FILE_BYTES).
+// orvel::OggPlayer::MAX_FILE_BYTES), is a picture larger than its kind's
+// limits (SKY_PICTURE_LIMITS and the others) or of more than
+// orvel::MAX_JPEG_SCANS scans, or cannot be read as its kind.
 void CheckNamedFiles(const LevelFile& level);
 
 // Checks a level folder as far as it can be without building the level:

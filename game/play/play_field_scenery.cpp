@@ -6,12 +6,21 @@
 
 #include "engine/core/exception.h"
 #include "game/play/play_field.h"
+#include "platform/close_request.h"
 
 namespace {
+
+// Each picture takes a bounded time, but a level has many.
+void StopIfCloseRequested() {
+    if (IsCloseRequested()) {
+        throw LevelLoadingStopped();
+    }
+}
 
 void LoadRow(TileRow& row, const std::vector<std::string>& names, orvel::SpriteManager& sprites,
              int16_t layer) {
     for (const std::string& name : names) {
+        StopIfCloseRequested();
         row.Append(sprites.CreateSprite(name, layer));
     }
 }
@@ -45,9 +54,11 @@ void DrawPicture(const orvel::Texture& texture, float left, float bottom, float 
 }  // namespace
 
 PlayFieldScenery::PlayFieldScenery(const LevelFile& level, orvel::SpriteManager& sprites) {
+    StopIfCloseRequested();
     if (!level.skyLayer.empty()) {
         sky.Load(level.skyLayer);
     }
+    StopIfCloseRequested();
     if (!level.mountainsLayer.empty()) {
         mountains.Load(level.mountainsLayer);
     }

@@ -7,6 +7,11 @@
 #include "game/play/level_file.h"
 #include "game/play/tile_row.h"
 
+// Thrown out of the loading of a level's pictures when the game was asked
+// to end (the close button, SIGTERM or SIGINT): no failure, so nothing to
+// tell; whoever started the loading lets the main loop end the game.
+struct LevelLoadingStopped {};
+
 // What a level shows behind and under its units: the sky, which stands
 // still, the mountains, which scroll by their own width, and the midground
 // and foreground tile rows. The level's width is the foreground's.
@@ -16,7 +21,8 @@ public:
     // midground on a layer below everything else. Throws
     // orvel::ExceptionGeneral, naming the level file, when the midground
     // tiles are too few to cover its scrolling, and the file exceptions for
-    // missing pictures.
+    // missing pictures. Asks between pictures whether the game is to end,
+    // and throws LevelLoadingStopped when it is.
     PlayFieldScenery(const LevelFile& level, orvel::SpriteManager& sprites);
     PlayFieldScenery(const PlayFieldScenery&) = delete;
     PlayFieldScenery& operator=(const PlayFieldScenery&) = delete;

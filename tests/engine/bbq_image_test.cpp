@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/exception.h"
 #include "engine/resources/frame_sheet.h"
+#include "engine/resources/picture_limits.h"
 #include "tests/engine/damaged_images.h"
 #include "tests/engine/error_text.h"
 #include "tests/support/image_files.h"
@@ -186,6 +188,11 @@ struct HeaderCase {
 
 const std::string INVALID = "Invalid File Format.\nFile: x.bbq";
 
+std::string TooLarge(const std::string& size) {
+    return "Picture Too Large: " + size +
+           " pixels; the most is 4096x4096 and 4194304 pixels in all.\nFile: x.bbq";
+}
+
 TEST_F(BbqImageTest, HeadersAreCheckedBeforeAnyPixelIsRead) {
     const HeaderCase cases[] = {
         {"intact", [](std::string&) {}, ""},
@@ -203,19 +210,19 @@ TEST_F(BbqImageTest, HeadersAreCheckedBeforeAnyPixelIsRead) {
         {"0 bits per pixel", [](std::string& b) { SetU16(b, 26, 0); }, INVALID},
         {"zero width", [](std::string& b) { SetU32(b, 28, 0); }, INVALID},
         {"zero height", [](std::string& b) { SetU32(b, 32, 0); }, INVALID},
-        // The size check must not wrap around in 32 bits.
+        // The size is bounded before the bytes are counted.
         {"huge size",
          [](std::string& b) {
              SetU32(b, 28, 0x80000000u);
              SetU32(b, 32, 0x80000000u);
          },
-         INVALID},
+         TooLarge("2147483648x2147483648")},
         {"size that wraps to a small one in 32 bits",
          [](std::string& b) {
              SetU32(b, 28, 3 + 0x55555556u);
              SetU32(b, 32, 1);
          },
-         INVALID},
+         TooLarge("1431655769x1")},
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -231,6 +238,61 @@ TEST_F(BbqImageTest, HeadersAreCheckedBeforeAnyPixelIsRead) {
             EXPECT_EQ(ErrorText([&] { orvel::ReadBbqFrame(fresh, "x.bbq", pixels); }), c.error);
             EXPECT_EQ(fresh.frameCount, 0u);
         }
+    }
+}
+
+// The reader of whole files, which bounds no picture's size, counts the
+// bytes of a huge size without wrapping around in 32 bits.
+TEST_F(BbqImageTest, AWholeFileCountsThePixelBytesOfAnySize) {
+    for (const uint32_t width : {0x80000000u, 3 + 0x55555556u}) {
+        std::string bytes = BbqBytes(CountingBbq(3, 2, 24));
+        SetU32(bytes, 28, width);
+        EXPECT_EQ(ErrorText([&] {
+                      orvel::ParseBbqImage(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                           "x.bbq");
+                  }),
+                  INVALID)
+            << width;
+    }
+}
+
+// Pictures beyond the limits for any picture, refused alike from their
+// header alone (as a level's pictures are checked), which reads no pixel,
+// and by the reader before it allocates the sheet; pictures at the limits
+// load. A refused picture claims its size in a header without pixels.
+TEST_F(BbqImageTest, PicturesBeyondTheLimitsAreRefusedFromTheirHeader) {
+    const struct {
+        const char* label;
+        uint32_t width;
+        uint32_t height;
+        bool refused;
+    } cases[] = {
+        {"too wide", 4097, 1, true},           {"too tall", 1, 4097, true},
+        {"too many pixels", 2048, 2049, true}, {"as wide as any", 4096, 1, false},
+        {"as tall as any", 1, 4096, false},    {"as many pixels as any", 4096, 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string bytes =
+            BbqBytes(CountingBbq(c.refused ? 1 : c.width, c.refused ? 1 : c.height, 24));
+        SetU32(bytes, 28, c.width);
+        SetU32(bytes, 32, c.height);
+        WriteFile("x.bbq", bytes);
+        FrameSheet fresh;
+        PixelBuffer pixels;
+        if (!c.refused) {
+            orvel::CheckPicture("x.bbq", orvel::ANY_PICTURE_LIMITS);
+            orvel::LoadImageByExtension(fresh, "x.bbq", pixels);
+            EXPECT_EQ(fresh.frameCount, 1u);
+            continue;
+        }
+        const std::string error =
+            TooLarge(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(ErrorText([&] { orvel::CheckPicture("x.bbq", orvel::ANY_PICTURE_LIMITS); }),
+                  error);
+        EXPECT_EQ(ErrorText([&] { orvel::LoadImageByExtension(fresh, "x.bbq", pixels); }), error);
+        EXPECT_EQ(fresh.frameCount, 0u);
+        EXPECT_TRUE(pixels.empty());
     }
 }
 

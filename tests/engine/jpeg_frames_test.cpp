@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/resources/frame_sheet.h"
+#include "engine/resources/picture_limits.h"
 #include "tests/engine/damaged_images.h"
 #include "tests/engine/error_text.h"
 #include "tests/support/image_files.h"
@@ -142,7 +144,8 @@ TEST_F(JpegFramesTest, AClaimedSizeBeyondTheLargestTextureIsRefusedBeforeAllocat
     jpeg.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
     WriteFile("huge.jpg", jpeg);
     EXPECT_EQ(ErrorText([&] { orvel::ReadJpegFrame(sheet, "huge.jpg", buffer); }),
-              "Error: Picture too large for a texture: huge.jpg\nSize: 65536x65536\nLargest: 4096");
+              "Picture Too Large: 65500x65500 pixels; the most is 4096x4096 and 4194304 pixels "
+              "in all.\nFile: huge.jpg");
     EXPECT_EQ(sheet.frameCount, 0u);
     EXPECT_TRUE(buffer.empty());
 
@@ -152,6 +155,79 @@ TEST_F(JpegFramesTest, AClaimedSizeBeyondTheLargestTextureIsRefusedBeforeAllocat
     EXPECT_EQ(ErrorText([&] { orvel::LoadImageByExtension(sheet, "tall.bbq", buffer); }),
               "Error: Picture too large for a texture: tall.bbq\nSize: 2x8192\nLargest: 4096");
     EXPECT_EQ(sheet.frameCount, 2u);
+}
+
+// Pictures beyond the limits for any picture, each refused alike from its
+// header alone (as a level's pictures are checked) and by the decoder before
+// it allocates or passes over the blocks again; pictures at the limits load.
+// The sizes are claimed by a small picture's header, its rows cut short.
+TEST_F(JpegFramesTest, PicturesBeyondTheLimitsAreRefusedFromTheirHeader) {
+    const std::string small = EncodeJpeg(8, 8, 1, JCS_GRAYSCALE, Filled(8, 8, {90}));
+    const auto tooLarge = [](const std::string& size) {
+        return "Picture Too Large: " + size +
+               " pixels; the most is 4096x4096 and 4194304 pixels in all.\nFile: x.jpg";
+    };
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"too wide", WithJpegSize(small, 4097, 8), tooLarge("4097x8")},
+        {"too tall", WithJpegSize(small, 8, 4097), tooLarge("8x4097")},
+        {"too many pixels", WithJpegSize(small, 2048, 2049), tooLarge("2048x2049")},
+        {"too many scans", ProgressiveGreyJpeg(16, 16, 101),
+         "Picture Has Too Many Scans: more than 100, the most the game decodes of a "
+         "progressive JPEG.\nFile: x.jpg"},
+        {"as wide as any", WithJpegSize(small, 4096, 8), ""},
+        {"as tall as any", WithJpegSize(small, 8, 4096), ""},
+        {"as many pixels as any", WithJpegSize(small, 4096, 1024), ""},
+        {"as many scans as any", ProgressiveGreyJpeg(16, 16, 100), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile("x.jpg", c.bytes);
+        FrameSheet fresh;
+        PixelBuffer pixels;
+        if (c.error.empty()) {
+            orvel::CheckPicture("x.jpg", orvel::ANY_PICTURE_LIMITS);
+            orvel::LoadImageByExtension(fresh, "x.jpg", pixels);
+            EXPECT_EQ(fresh.frameCount, 1u);
+            continue;
+        }
+        EXPECT_EQ(ErrorText([&] { orvel::CheckPicture("x.jpg", orvel::ANY_PICTURE_LIMITS); }),
+                  c.error);
+        EXPECT_EQ(ErrorText([&] { orvel::LoadImageByExtension(fresh, "x.jpg", pixels); }), c.error);
+        EXPECT_EQ(fresh.frameCount, 0u);
+        EXPECT_TRUE(pixels.empty());
+    }
+}
+
+// The scans are counted from the markers as the decoder meets them: a 0xFF
+// byte of the entropy-coded data or of a marker segment is no marker.
+TEST_F(JpegFramesTest, ScansAreCountedAsTheDecoderMeetsThem) {
+    std::vector<uint8_t> noise;
+    std::mt19937 random(3012026);
+    for (int i = 0; i < 64 * 64 * 3; ++i) {
+        noise.push_back(uint8_t(random()));
+    }
+    const std::string baseline = EncodeJpeg(64, 64, 3, JCS_RGB, noise);
+    ASSERT_NE(baseline.find("\xFF\x00"), std::string::npos);
+    // A comment holding a start-of-scan marker's bytes, after the image start.
+    const std::string comment = std::string("\xFF\xFE\x00\x06\xFF\xDA\xFF\xDA", 8);
+    const struct {
+        const char* label;
+        std::string bytes;
+        uint32_t scans;
+    } cases[] = {
+        {"baseline", baseline, 1},
+        {"a comment of marker bytes", baseline.substr(0, 2) + comment + baseline.substr(2), 1},
+        {"progressive", ProgressiveGreyJpeg(16, 16, 37), 37},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile("x.jpg", c.bytes);
+        EXPECT_EQ(orvel::ReadPictureHeader("x.jpg").scans, c.scans);
+    }
 }
 
 TEST_F(JpegFramesTest, DamagedFilesNeverCrashTheDecoder) {

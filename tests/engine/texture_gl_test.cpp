@@ -1,5 +1,8 @@
 #include "engine/resources/texture.h"
 
+#include <string>
+#include <vector>
+
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -135,15 +138,21 @@ TEST_F(TextureTest, AFailedLoadLeavesTheTextureUnloaded) {
     EXPECT_FALSE(glIsTexture(first));
 }
 
+// A single picture stays within the limits for any picture, below the
+// implementation's largest texture; frames stacked into one sheet can still
+// exceed it, and are refused before the sheet grows past it.
 TEST_F(TextureTest, ASheetLargerThanTheImplementationAllowsIsRefused) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     ASSERT_GT(largest, 0);
-    WriteFile("wide.bbq", BbqBytes(CountingBbq(uint32_t(largest) + 1, 1, 24)));
-    orvel::Texture texture;
-    const std::string text = ErrorText([&] { texture.Load("wide.bbq"); });
-    EXPECT_EQ(text.rfind("Error: Picture too large for a texture: wide.bbq\n", 0), 0u) << text;
-    EXPECT_FALSE(texture.IsLoaded());
+    const uint32_t frameHeight = 4096;
+    WriteFile("tall.bbq", BbqBytes(CountingBbq(1, frameHeight, 24)));
+    const std::vector<std::string> frames(uint32_t(largest) / frameHeight + 1, "tall.bbq");
+    orvel::FrameSheet sheet;
+    orvel::PixelBuffer buffer;
+    const std::string text = ErrorText([&] { orvel::LoadFrames(sheet, frames, buffer); });
+    EXPECT_EQ(text.rfind("Error: Picture too large for a texture: tall.bbq\n", 0), 0u) << text;
+    EXPECT_EQ(sheet.frameCount, frames.size() - 1);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

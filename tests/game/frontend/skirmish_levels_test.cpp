@@ -13,6 +13,7 @@
 #include "game/play/level_file.h"
 #include "platform/data_folder.h"
 #include "tests/support/hostile_file.h"
+#include "tests/support/image_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -137,7 +138,8 @@ TEST_F(SkirmishLevelsTest, AUserLevelLargerThanMemoryIsLeftOutByItsSize) {
 
 // Each file that a level names, by the key that names it, with the most
 // bytes the reader of its kind reads. A file larger than that refuses the
-// level unread; no file is decoded to make the list.
+// level unread; of a picture no more than its header is read to make the
+// list.
 struct NamedFileCase {
     const char* key;
     const char* file;
@@ -164,14 +166,20 @@ const char NAMING_LEVEL[] =
 // leaves the level out, with one message naming the level, the key and the
 // file; nothing blocks.
 TEST_F(SkirmishLevelsTest, AUserLevelNamingAFileThatCannotBeReadIsLeftOut) {
-    Write("extra levels/Plain/ground.bbq", "not decoded");
+    const std::string bbq = BbqBytes(CountingBbq(2, 2, 24));
+    const std::string jpeg = EncodeJpeg(1, 1, 1, JCS_GRAYSCALE, {90});
+    Write("extra levels/Plain/ground.bbq", bbq);
     for (const NamedFileCase& named : NAMED_FILES) {
         for (const HostileFileCase& hostile : HOSTILE_FILES) {
             SCOPED_TRACE(std::string(named.file) + " as " + hostile.label);
             boost::filesystem::remove_all(folder.GetPath() / "extra levels/Named");
             Write("extra levels/Named/level.txt", NAMING_LEVEL);
             for (const NamedFileCase& other : NAMED_FILES) {
-                Write(std::string("extra levels/Named/") + other.file, "not decoded");
+                const bool isJpeg = other.maxBytes == orvel::MAX_JPEG_FILE_BYTES;
+                const bool isBbq = other.maxBytes == orvel::MAX_BBQ_FILE_BYTES;
+                Write(std::string("extra levels/Named/") + other.file, isJpeg  ? jpeg
+                                                                       : isBbq ? bbq
+                                                                               : "not decoded");
             }
             problems.clear();
             ASSERT_EQ(SkirmishLevelEntries(0, Extra(), problems).size(), 15u);

@@ -1,11 +1,16 @@
 #include "game/play/level_file.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/exception.h"
+#include "engine/resources/bbq_image.h"
+#include "tests/engine/error_text.h"
 #include "tests/game/play/level_text.h"
+#include "tests/support/image_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -354,6 +359,85 @@ TEST(LevelFileTest, UnreadableFilesNameTheFile) {
         ADD_FAILURE() << "a missing level file read";
     } catch (const orvel::ExceptionFileNotFound& error) {
         EXPECT_NE(error.What().find(PATH), std::string::npos) << error.What();
+    }
+}
+
+// A .bbq header claiming a size, without its pixels: what a level's check
+// reads of it.
+std::string BbqClaiming(uint32_t width, uint32_t height) {
+    orvel::BbqImage image;
+    image.width = 1;
+    image.height = 1;
+    image.pixels.resize(3);
+    std::string bytes = BbqBytes(image);
+    for (int i = 0; i < 4; ++i) {
+        bytes[28 + i] = char(width >> (8 * i));
+        bytes[32 + i] = char(height >> (8 * i));
+    }
+    return bytes.substr(0, orvel::BBQ_HEADER_SIZE);
+}
+
+// Every picture of a level is checked from its header against the limits
+// of its kind before any is decoded, a tile's through its sprite
+// description; the message names the level file, the key, the picture and
+// what is wrong. The level of pictures at their limits passes.
+TEST(LevelFileTest, PicturesBeyondTheLimitsOfTheirKindRefuseTheLevel) {
+    TempFolder folder;
+    LevelText text;
+    text.Set("skyLayer", "string skyLayer: \"sky.jpg\"\n");
+    text.Set("midground", "list string midground {\n\"hills.sprite\"\n\"hills.sprite\"\n}\n");
+    WriteFile(PATH, text.Text());
+    const std::string grey = EncodeJpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 90));
+    const std::map<std::string, std::string> atLimits = {
+        {"tune.ogg", "not decoded"},
+        {"sky.jpg", WithJpegSize(grey, 2048, 1024)},
+        {"mountains.bbq", BbqClaiming(4096, 512)},
+        {"ground.bbq", BbqClaiming(512, 2048)},
+        {"hills.sprite", "format_version: 1\nframes\n{\nhills_0.bbq\nhills_1.jpg\n}\n"},
+        {"hills_0.bbq", BbqClaiming(1024, 1024)},
+        {"hills_1.jpg", ProgressiveGreyJpeg(16, 16, 100)},
+    };
+    const struct {
+        const char* label;
+        const char* file;
+        std::string bytes;
+        const char* key;
+        const char* why;
+    } cases[] = {
+        {"sky too wide", "sky.jpg", WithJpegSize(grey, 2049, 8), "\"skyLayer\"",
+         "Picture Too Large: 2049x8 pixels; the most is 2048x2048 and 2097152"},
+        {"sky of too many pixels", "sky.jpg", WithJpegSize(grey, 1025, 2048), "\"skyLayer\"",
+         "Picture Too Large: 1025x2048 pixels"},
+        {"mountains too tall", "mountains.bbq", BbqClaiming(8, 2049), "\"mountainsLayer\"",
+         "Picture Too Large: 8x2049 pixels; the most is 4096x2048 and 2097152"},
+        {"tile too wide", "ground.bbq", BbqClaiming(2049, 8), "\"foreground\" tile 1",
+         "Picture Too Large: 2049x8 pixels; the most is 2048x2048 and 1048576"},
+        {"tile of too many pixels", "ground.bbq", BbqClaiming(16384, 16384),
+         "\"foreground\" tile 1", "Picture Too Large: 16384x16384 pixels"},
+        {"frame of a tile too tall", "hills_0.bbq", BbqClaiming(8, 2049), "\"midground\" tile 1",
+         "Picture Too Large: 8x2049 pixels"},
+        {"frame of a tile of too many pixels", "hills_0.bbq", BbqClaiming(1024, 1025),
+         "\"midground\" tile 1", "Picture Too Large: 1024x1025 pixels"},
+        {"frame of a tile of too many scans", "hills_1.jpg", ProgressiveGreyJpeg(16, 16, 101),
+         "\"midground\" tile 1", "Picture Has Too Many Scans: more than 100"},
+    };
+    for (const auto& file : atLimits) {
+        WriteFile("Level9/" + file.first, file.second);
+    }
+    const LevelFile level = ReadLevelFile("Level9", false);
+    CheckNamedFiles(level);
+    CheckLevelFolder("Level9");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(std::string("Level9/") + c.file, c.bytes);
+        for (const std::string& error : {ErrorText([&] { CheckNamedFiles(level); }),
+                                         ErrorText([&] { CheckLevelFolder("Level9"); })}) {
+            for (const std::string& part : {ExpectedError(std::string(c.key) + ": " + c.why),
+                                            std::string("File: Level9/") + c.file}) {
+                EXPECT_NE(error.find(part), std::string::npos) << part << "\n" << error;
+            }
+        }
+        WriteFile(std::string("Level9/") + c.file, atLimits.at(c.file));
     }
 }
 

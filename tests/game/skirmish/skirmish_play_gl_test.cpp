@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/replace.hpp>
 
 #include "app/show_message.h"
@@ -22,6 +23,7 @@
 #include "game/units/components/factory_component.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/support/hostile_file.h"
+#include "tests/support/image_files.h"
 
 namespace {
 
@@ -293,6 +295,18 @@ TEST_F(SkirmishPlayTest, AUserLevelPlaysAndOneThatCannotBeBuiltReturnsToTheSetup
     }
 }
 
+// A file that the listing takes: a picture is read as far as its header,
+// other files not at all.
+std::string ReadableFile(const std::string& name) {
+    if (boost::algorithm::ends_with(name, ".jpg")) {
+        return EncodeJpeg(1, 1, 1, JCS_GRAYSCALE, {90});
+    }
+    if (boost::algorithm::ends_with(name, ".bbq")) {
+        return BbqBytes(CountingBbq(2, 2, 24));
+    }
+    return "not decoded";
+}
+
 // A file of a listed user level that has become no regular file, or larger
 // than its kind allows, by the time the level is started refuses the level
 // before any of it is read, as a broken "level.txt" does: the start goes
@@ -330,7 +344,7 @@ TEST_F(SkirmishPlayTest, ALevelWhoseFileChangedSinceItWasListedIsRefusedByName) 
             if (*file.borrowed != '\0') {
                 ASSERT_NE(text.find(file.borrowed), std::string::npos);
                 boost::algorithm::replace_first(text, file.borrowed, file.own);
-                WriteFile(std::string("extra levels/Home/") + file.own, "not decoded");
+                WriteFile(std::string("extra levels/Home/") + file.own, ReadableFile(file.own));
             }
             WriteFile("extra levels/Home/level.txt", text);
             orvel::GlobalProperties().Erase(PropertyKey("skirmishProblemsShown"));

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/exception.h"
+
+namespace orvel {
+
+// A picture's bytes are bounded by its reader (MaxImageFileBytes), but a few
+// bytes may claim a picture of gigabytes, and a progressive JPEG may make
+// every few bytes another pass over all of its pixels. So the size and the
+// scans of a picture are read from its header and bounded before anything
+// is allocated for its pixels.
+
+// What a picture's header says: its size and, for a JPEG, the scans that
+// its decoding passes over (1 for a .bbq).
+struct PictureHeader {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t scans = 1;
+};
+
+// The largest picture of a kind: its width, its height and its pixels in all.
+struct PictureLimits {
+    uint32_t maxWidth;
+    uint32_t maxHeight;
+    uint64_t maxPixels;
+};
+
+// Any picture the game decodes. Our largest are 1024x512 (skies and
+// mountains) and 800x600 (screens and story pictures); four times as wide or
+// as tall and eight times their pixels leave room for any picture a player
+// makes for the game.
+const PictureLimits ANY_PICTURE_LIMITS = {4096, 4096, uint64_t(1) << 22};
+
+// The most scans of a progressive JPEG decoded. Encoders make about ten;
+// each scan is a pass over the picture's blocks, so a bounded count with
+// the bounded size bounds the time a picture takes.
+const uint32_t MAX_JPEG_SCANS = 100;
+
+// A picture larger than the limits of its kind.
+class ExceptionPictureTooLarge : public ExceptionFile {
+public:
+    ExceptionPictureTooLarge(const std::string& file, uint32_t width, uint32_t height,
+                             const PictureLimits& limits);
+    std::string What() const override;
+
+private:
+    uint32_t width;
+    uint32_t height;
+    PictureLimits limits;
+};
+
+// A progressive JPEG of more than MAX_JPEG_SCANS scans.
+class ExceptionPictureTooManyScans : public ExceptionFile {
+public:
+    explicit ExceptionPictureTooManyScans(const std::string& file);
+    std::string What() const override;
+};
+
+// Throws ExceptionPictureTooLarge for picture `name` when a size of
+// `width` x `height` exceeds `limits`.
+void CheckPictureSize(const std::string& name, uint32_t width, uint32_t height,
+                      const PictureLimits& limits);
+
+// Throws when the header exceeds `limits` (ExceptionPictureTooLarge) or
+// MAX_JPEG_SCANS (ExceptionPictureTooManyScans).
+void CheckPictureHeader(const std::string& name, const PictureHeader& header,
+                        const PictureLimits& limits);
+
+}  // namespace orvel
