@@ -7,15 +7,22 @@
 
 namespace orvel {
 
-// Where one object's body lies in a datafile.
+// The parent of the members of the top list: no member has its number.
+const uint32_t NO_DATAFILE_PARENT = UINT32_MAX;
+
+// Where one object's body lies in a datafile, and where the object sits in
+// its tree of lists. Each member holds its own name only, never its path, so
+// that a deep tree of long names costs no more than the names' own bytes.
 struct DatafileMember {
     uint32_t type = 0;
     // From the start of the file.
     uint64_t offset = 0;
     uint32_t size = 0;
-    // Its names as written, joined by "/" from the top list down
-    // ("resources.dat/sounds.dat/beep.wav"), for messages.
-    std::string path;
+    // The member whose list holds this one, by its number in the order of
+    // visits (from 0); NO_DATAFILE_PARENT in the top list.
+    uint32_t parent = NO_DATAFILE_PARENT;
+    // Its name as written.
+    std::string name;
 };
 
 // Why a walk refused a datafile, and where.
@@ -52,9 +59,9 @@ private:
 };
 
 // Called for every object that a lookup by names can reach (it and every
-// list above it named), in file order, with the key of its path: the
-// DatafileNameKey of each name, joined by "/".
-typedef std::function<void(const std::u32string& key, const DatafileMember& member)>
+// list above it named), in file order, with the DatafileNameKey of its own
+// name. A member's parent is visited before it.
+typedef std::function<void(const std::u32string& nameKey, const DatafileMember& member)>
     DatafileVisitor;
 
 // What a font may need, well within what start-up can afford: the library's
