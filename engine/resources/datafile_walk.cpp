@@ -208,7 +208,7 @@ std::string PathOf(const ListPlace& place) {
 typedef std::unordered_map<std::u32string, std::string> ListNames;
 
 // One walk through object lists: whom it tells of the objects it passes,
-// and the first fault it finds.
+// what they have taken of the bounds, and the first fault it finds.
 class Walk {
 public:
     explicit Walk(const DatafileVisitor& visit) : visit(visit) {}
@@ -227,12 +227,14 @@ public:
     }
 
     // The library looks for an object by reading on to the end of its parent,
-    // not by the count, so the objects must fill the list exactly.
+    // not by the count, so the objects must fill the list exactly. The count
+    // is held to the bound on objects before any object is walked.
     bool ObjectList(Cursor& list, const ListPlace& place, int depth) {
         uint32_t count = 0;
-        if (depth > MAX_DEPTH || !list.Read32(count)) {
+        if (depth > MAX_DEPTH || !list.Read32(count) || count > MAX_DATAFILE_OBJECTS - objects) {
             return Damaged(ListWhere(place));
         }
+        objects += count;
         ListNames names;
         for (uint32_t index = 0; index < count; ++index) {
             if (!Object(list, place, index, names, depth)) {
@@ -322,7 +324,8 @@ private:
     }
 
     // The library takes an object for any of its names; the build gives each
-    // object exactly one, and a second would make its path ambiguous.
+    // object exactly one, and a second would make its path ambiguous. A name
+    // is held to the bound on names' bytes before it is read.
     bool Property(Cursor& object, ListPlace& place) {
         uint32_t type = 0;
         uint32_t size = 0;
@@ -333,9 +336,11 @@ private:
             Cursor skipped;
             return object.Take(size, skipped);
         }
-        if (place.hasName || size > MAX_NAME_LENGTH || !object.ReadText(size, place.name)) {
+        if (place.hasName || size > MAX_NAME_LENGTH || size > MAX_DATAFILE_NAME_BYTES - nameBytes ||
+            !object.ReadText(size, place.name)) {
             return false;
         }
+        nameBytes += size;
         place.hasName = true;
         return true;
     }
@@ -351,7 +356,9 @@ private:
 
     const DatafileVisitor& visit;
     DatafileFault fault;
-    // Members visited so far.
+    // Objects counted in the lists so far, and bytes of names read.
+    uint32_t objects = 0;
+    uint64_t nameBytes = 0;
     uint32_t visited = 0;
 };
 

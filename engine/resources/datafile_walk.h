@@ -64,6 +64,14 @@ private:
 typedef std::function<void(const std::u32string& nameKey, const DatafileMember& member)>
     DatafileVisitor;
 
+// Bounds on a datafile's structure that keep its index, and the time to make
+// it, a small multiple of what the game's own datafile takes, however its
+// bytes are spent: objects in all lists together, nested ones included, and
+// the bytes of all their names. The game's datafile holds 1468 objects with
+// 19015 bytes of names, so a datafile twenty times as rich still fits.
+const uint32_t MAX_DATAFILE_OBJECTS = 32768;
+const uint64_t MAX_DATAFILE_NAME_BYTES = 512 << 10;
+
 // What a font may need, well within what start-up can afford: the library's
 // font reader allocates a glyph's memory and a range's table of glyphs, and
 // the conversion into a GL font packs each range's glyphs into textures, at a
@@ -93,10 +101,12 @@ const uint32_t MAX_GLYPH_SIDE = 1024;
 // its parent, every list holding exactly its count and filling its parent,
 // names of sane length that the library reads as written (see
 // DatafileNameKey), no two names in a list that it takes for one, nesting of
-// sane depth, no font larger than a font within the bounds can be. Reads
-// only those headers, never the bodies of plain data, samples or fonts (see
-// IsSoundMember), so that it touches a small part of a large file. Visits
-// the objects that lookups reach; stops at the first fault and returns it.
+// sane depth, objects and names within the bounds above (a list's count is
+// held to them before its objects are walked), no font larger than a font
+// within the bounds can be. Reads only those headers, never the bodies of
+// plain data, samples or fonts (see IsSoundMember), so that it touches a
+// small part of a large file. Visits the objects that lookups reach; stops
+// at the first fault and returns it.
 DatafileFault WalkDatafileIndex(DatafileSource& source, const DatafileVisitor& visit);
 
 // Whether the body of a font or a sample is consistent with its `size`: its
