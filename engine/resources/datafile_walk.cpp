@@ -333,6 +333,12 @@ private:
             return false;
         }
         if (type != DAT_NAME) {
+            // Skipped unread, but counted with the objects: each is one more
+            // header for the walk to read.
+            if (objects == MAX_DATAFILE_OBJECTS) {
+                return false;
+            }
+            ++objects;
             Cursor skipped;
             return object.Take(size, skipped);
         }
@@ -356,7 +362,8 @@ private:
 
     const DatafileVisitor& visit;
     DatafileFault fault;
-    // Objects counted in the lists so far, and bytes of names read.
+    // Objects counted in the lists so far with the properties other than
+    // names read, and bytes of names read.
     uint32_t objects = 0;
     uint64_t nameBytes = 0;
     uint32_t visited = 0;

@@ -66,9 +66,11 @@ typedef std::function<void(const std::u32string& nameKey, const DatafileMember& 
 
 // Bounds on a datafile's structure that keep its index, and the time to make
 // it, a small multiple of what the game's own datafile takes, however its
-// bytes are spent: objects in all lists together, nested ones included, and
-// the bytes of all their names. The game's datafile holds 1468 objects with
-// 19015 bytes of names, so a datafile twenty times as rich still fits.
+// bytes are spent: objects in all lists together, nested ones included, with
+// the properties other than names that they carry (each is one more header
+// to read), and the bytes of all their names. The game's datafile holds 1468
+// objects, no other properties and 19015 bytes of names, so a datafile twenty
+// times as rich still fits.
 const uint32_t MAX_DATAFILE_OBJECTS = 32768;
 const uint64_t MAX_DATAFILE_NAME_BYTES = 512 << 10;
 

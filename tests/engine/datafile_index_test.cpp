@@ -106,6 +106,16 @@ std::vector<std::string> With(std::vector<std::string> objects, const std::strin
     return objects;
 }
 
+// An empty object of plain data without a name, carrying `count` empty
+// properties of another kind.
+std::string ObjectWithProperties(uint32_t count) {
+    std::string object;
+    for (uint32_t i = 0; i < count; ++i) {
+        object += PropertyChunk("NOTE", "");
+    }
+    return object + UnnamedObjects(1).front();
+}
+
 // The objects and the names' bytes of two folders together, the folders' own
 // "a.dat" and "b.dat" included.
 const uint32_t FOLDER_OBJECTS = (orvel::MAX_DATAFILE_OBJECTS - 2) / 2;
@@ -126,6 +136,9 @@ TEST_F(DatafileIndexTest, ObjectsAndNamesPastTheBoundsAreRefused) {
         {"one object more than a datafile may hold",
          TwoFolders(UnnamedObjects(FOLDER_OBJECTS), UnnamedObjects(FOLDER_OBJECTS + 1)),
          damaged + "in the objects of b.dat"},
+        {"objects and properties other than names, one more than a datafile may hold",
+         TwoFolders(UnnamedObjects(FOLDER_OBJECTS), {ObjectWithProperties(FOLDER_OBJECTS)}),
+         damaged + "in object 1 of b.dat"},
         {"one byte of names more than a datafile may hold",
          TwoFolders(ObjectsOfNameBytes(FOLDER_NAME_BYTES), lastNames),
          damaged + "in object " + std::to_string(lastNames.size()) + " of b.dat"},
