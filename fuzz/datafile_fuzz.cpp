@@ -21,27 +21,27 @@
 
 namespace {
 
-const std::string NESTED = ".dat/";
+const std::string NESTED = ".dat";
 
-// The resource name that the game would look an object up by: its path
-// without the ".dat" of each folder ("resources.dat/sounds.dat/beep.wav" is
-// "resources/sounds/beep.wav").
-std::string ResourceName(std::string path) {
-    for (size_t at = path.find(NESTED); at != std::string::npos; at = path.find(NESTED, at)) {
-        path.erase(at, NESTED.size() - 1);
-        ++at;
-    }
-    return path;
-}
-
-// The resource names of the members that the index holds.
+// The resource names of the members that the index holds: the names the game
+// would look each one up by, its path without the ".dat" of each folder
+// ("resources.dat/sounds.dat/beep.wav" is "resources/sounds/beep.wav").
 std::vector<std::string> MemberNames(const uint8_t* data, size_t size) {
     std::vector<std::string> names;
+    std::vector<std::string> folders;
     orvel::MemoryDatafileSource source(data, size);
-    orvel::WalkDatafileIndex(source,
-                             [&names](const std::u32string&, const orvel::DatafileMember& member) {
-                                 names.push_back(ResourceName(member.path));
-                             });
+    orvel::WalkDatafileIndex(
+        source, [&names, &folders](const std::u32string&, const orvel::DatafileMember& member) {
+            const std::string folder =
+                member.parent == orvel::NO_DATAFILE_PARENT ? std::string() : folders[member.parent];
+            names.push_back(folder + member.name);
+            std::string asFolder = member.name;
+            if (asFolder.size() >= NESTED.size() &&
+                asFolder.compare(asFolder.size() - NESTED.size(), NESTED.size(), NESTED) == 0) {
+                asFolder.resize(asFolder.size() - NESTED.size());
+            }
+            folders.push_back(folder + asFolder + "/");
+        });
     return names;
 }
 

@@ -18,24 +18,12 @@ const size_t HEADER_BLOCK = 4096;
 
 const char REPEATED_NAME[] = "The game's data file holds two objects of one name: ";
 
-// The key of a path of names that a lookup asks for; false when no object
-// can have it.
-bool PathKey(const std::string& objectPath, std::u32string& key) {
-    key.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = std::min(objectPath.find('/', start), objectPath.size());
-        std::u32string nameKey;
-        if (!DatafileNameKey(objectPath.substr(start, slash - start), nameKey)) {
-            return false;
-        }
-        key += nameKey;
-        if (slash == objectPath.size()) {
-            return true;
-        }
-        key += U'/';
-        start = slash + 1;
-    }
+// The key of a member among its parent's children (see
+// DatafileIndex::children).
+std::u32string ChildKey(uint32_t parent, const std::u32string& nameKey) {
+    std::u32string key(1, char32_t(parent));
+    key += nameKey;
+    return key;
 }
 
 // Why the datafile at `fullPath` is refused.
@@ -93,9 +81,10 @@ DatafileIndex::DatafileIndex(const std::string& path)
       fullPath(boost::filesystem::absolute(path).lexically_normal().string()),
       file(path) {
     FileSource source(file);
-    const DatafileFault fault =
-        WalkDatafileIndex(source, [this](const std::u32string& key, const DatafileMember& member) {
-            members.emplace(key, member);
+    const DatafileFault fault = WalkDatafileIndex(
+        source, [this](const std::u32string& nameKey, const DatafileMember& member) {
+            children.emplace(ChildKey(member.parent, nameKey), uint32_t(members.size()));
+            members.push_back(member);
         });
     if (fault.kind != DatafileFault::NONE) {
         throw Refusal(fullPath, fault);
@@ -103,12 +92,24 @@ DatafileIndex::DatafileIndex(const std::string& path)
 }
 
 const DatafileMember* DatafileIndex::Find(const std::string& objectPath) const {
-    std::u32string key;
-    if (!PathKey(objectPath, key)) {
-        return nullptr;
+    uint32_t parent = NO_DATAFILE_PARENT;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = std::min(objectPath.find('/', start), objectPath.size());
+        std::u32string nameKey;
+        if (!DatafileNameKey(objectPath.substr(start, slash - start), nameKey)) {
+            return nullptr;
+        }
+        const auto found = children.find(ChildKey(parent, nameKey));
+        if (found == children.end()) {
+            return nullptr;
+        }
+        if (slash == objectPath.size()) {
+            return &members[found->second];
+        }
+        parent = found->second;
+        start = slash + 1;
     }
-    const auto found = members.find(key);
-    return found == members.end() ? nullptr : &found->second;
 }
 
 std::vector<char> DatafileIndex::Read(const DatafileMember& member) const {
@@ -116,9 +117,18 @@ std::vector<char> DatafileIndex::Read(const DatafileMember& member) const {
     if (file.ReadAt(member.offset, bytes.size(), bytes.data()) != bytes.size() ||
         !IsSoundMember(member.type, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
         throw ExceptionFile(fullPath,
-                            std::string(DATAFILE_DAMAGED) + " in the object " + member.path);
+                            std::string(DATAFILE_DAMAGED) + " in the object " + PathOf(member));
     }
     return bytes;
+}
+
+std::string DatafileIndex::PathOf(const DatafileMember& member) const {
+    std::string memberPath = PrintableName(member.name);
+    for (uint32_t parent = member.parent; parent != NO_DATAFILE_PARENT;
+         parent = members[parent].parent) {
+        memberPath = PrintableName(members[parent].name) + "/" + memberPath;
+    }
+    return memberPath;
 }
 
 }  // namespace orvel

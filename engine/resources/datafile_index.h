@@ -38,11 +38,21 @@ public:
     // ("The game's data file is damaged") naming the member.
     std::vector<char> Read(const DatafileMember& member) const;
 
+    // The member's names as written, joined by "/" from the top list down
+    // ("resources.dat/sounds.dat/beep.wav"), for messages.
+    std::string PathOf(const DatafileMember& member) const;
+
 private:
     std::string path;
     std::string fullPath;
     RegularFile file;
-    std::unordered_map<std::u32string, DatafileMember> members;
+    // The members in the order of the walk's visits, so that a member's
+    // parent is its number here.
+    std::vector<DatafileMember> members;
+    // Each member's number by the key of its place: its parent's number as
+    // the first character, then the DatafileNameKey of its own name. A
+    // lookup goes down the path one name at a time.
+    std::unordered_map<std::u32string, uint32_t> children;
 };
 
 }  // namespace orvel

@@ -1,7 +1,7 @@
 #include "engine/resources/datafile_walk.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include <allegro.h>
 
@@ -165,25 +165,50 @@ bool WalkSample(Cursor& sample) {
     return uint64_t(length) * channels * (sampleBits / 8) == sample.Left();
 }
 
-// What a walk knows of the list it is in: how messages name it, and
-// whether lookups reach it and by which key.
+// What a walk knows of the list it is in: the object holding it, and
+// whether lookups reach it. Paths for messages are made from the chain of
+// places only when a message needs one, so that a deep tree of long names
+// costs the walk no copies of its paths.
 struct ListPlace {
-    // The path of the object holding the list; empty for the top list.
-    std::string path;
+    // Null for the top list.
+    const ListPlace* parent = nullptr;
+    // The holding object's index in its parent's list (from 0), and its name
+    // as written when it has one.
+    uint32_t index = 0;
+    bool hasName = false;
+    std::string name;
     // Lookups reach the list: every object above it is named.
     bool named = true;
-    std::u32string key;
+    // The holding object's number among the visited members.
+    uint32_t member = NO_DATAFILE_PARENT;
 };
+
+std::string PathOf(const ListPlace& place);
 
 // How messages name the `index`th object of a list (from 0) whose name is
 // not known.
 std::string ObjectPlace(const ListPlace& list, uint32_t index) {
     return "object " + std::to_string(index + 1) + " of " +
-           (list.path.empty() ? std::string("its top list") : list.path);
+           (list.parent == nullptr ? std::string("its top list") : PathOf(list));
 }
 
+// How messages name the object `name` of the list `list`.
+std::string NamedPlace(const ListPlace& list, const std::string& name) {
+    return list.parent == nullptr ? PrintableName(name) : PathOf(list) + "/" + PrintableName(name);
+}
+
+// The path of the object holding the list: its names as written from the
+// top list down ("resources.dat/sounds.dat"), an unnamed one by its place.
+std::string PathOf(const ListPlace& place) {
+    return place.hasName ? NamedPlace(*place.parent, place.name)
+                         : ObjectPlace(*place.parent, place.index);
+}
+
+// The first name of each key in one list.
+typedef std::unordered_map<std::u32string, std::string> ListNames;
+
 // One walk through object lists: whom it tells of the objects it passes,
-// and the first fault it finds.
+// what they have taken of the bounds, and the first fault it finds.
 class Walk {
 public:
     explicit Walk(const DatafileVisitor& visit) : visit(visit) {}
@@ -202,51 +227,51 @@ public:
     }
 
     // The library looks for an object by reading on to the end of its parent,
-    // not by the count, so the objects must fill the list exactly.
+    // not by the count, so the objects must fill the list exactly. The count
+    // is held to the bound on objects before any object is walked.
     bool ObjectList(Cursor& list, const ListPlace& place, int depth) {
-        const std::string where =
-            place.path.empty() ? "in its top list" : "in the objects of " + place.path;
         uint32_t count = 0;
-        if (depth > MAX_DEPTH || !list.Read32(count)) {
-            return Damaged(where);
+        if (depth > MAX_DEPTH || !list.Read32(count) || count > MAX_DATAFILE_OBJECTS - objects) {
+            return Damaged(ListWhere(place));
         }
-        // The first path of each name, by its key.
-        std::map<std::u32string, std::string> names;
+        objects += count;
+        ListNames names;
         for (uint32_t index = 0; index < count; ++index) {
             if (!Object(list, place, index, names, depth)) {
                 return false;
             }
         }
-        return list.AtEnd() || Damaged(where);
+        return list.AtEnd() || Damaged(ListWhere(place));
     }
 
 private:
-    bool Object(Cursor& list, const ListPlace& parent, uint32_t index,
-                std::map<std::u32string, std::string>& names, int depth) {
+    static std::string ListWhere(const ListPlace& place) {
+        return place.parent == nullptr ? "in its top list" : "in the objects of " + PathOf(place);
+    }
+
+    static std::string ObjectWhere(const ListPlace& place) {
+        return (place.hasName ? "in the object " : "in ") + PathOf(place);
+    }
+
+    bool Object(Cursor& list, const ListPlace& parent, uint32_t index, ListNames& names,
+                int depth) {
+        ListPlace place;
+        place.parent = &parent;
+        place.index = index;
         uint32_t type = 0;
-        std::string name;
-        bool named = false;
         if (!list.Read32(type)) {
             return Damaged("in " + ObjectPlace(parent, index));
         }
         while (type == DAT_PROPERTY) {
-            if (!Property(list, name, named) || !list.Read32(type)) {
+            if (!Property(list, place) || !list.Read32(type)) {
                 return Damaged("in " + ObjectPlace(parent, index));
             }
         }
-        ListPlace place;
-        if (!named) {
-            place.path = ObjectPlace(parent, index);
-        } else if (parent.path.empty()) {
-            place.path = PrintableName(name);
-        } else {
-            place.path = parent.path + "/" + PrintableName(name);
-        }
-        place.named = named && parent.named;
-        if (named && !Name(name, parent, index, names, place)) {
+        place.named = place.hasName && parent.named;
+        std::u32string key;
+        if (place.hasName && !Name(parent, index, names, place.name, key)) {
             return false;
         }
-        const std::string where = (named ? "in the object " : "in ") + place.path;
         uint32_t stored = 0;
         uint32_t unpacked = 0;
         Cursor body;
@@ -254,15 +279,17 @@ private:
         if (!list.Read32(stored) || !list.Read32(unpacked) || stored != unpacked ||
             stored > uint32_t(INT32_MAX) || (type == DAT_FONT && stored > MAX_FONT_BYTES) ||
             !list.Take(stored, body)) {
-            return Damaged(where);
+            return Damaged(ObjectWhere(place));
         }
         if (place.named) {
             DatafileMember member;
             member.type = type;
             member.offset = body.Position();
             member.size = stored;
-            member.path = place.path;
-            visit(place.key, member);
+            member.parent = parent.member;
+            member.name = place.name;
+            visit(key, member);
+            place.member = visited++;
         }
         switch (type) {
             case DAT_FILE:
@@ -273,46 +300,54 @@ private:
             case TOOL_INFORMATION:
                 return true;
             default:
-                return Damaged(where);
+                return Damaged(ObjectWhere(place));
         }
     }
 
     // The name must be one the library reads as written, and no other in the
     // list one that it takes for the same: else a lookup could find another
-    // object than the one the game checked. Gives the object its key.
-    bool Name(const std::string& name, const ListPlace& parent, uint32_t index,
-              std::map<std::u32string, std::string>& names, ListPlace& place) {
-        std::u32string key;
+    // object than the one the game checked. Gives the name its key.
+    bool Name(const ListPlace& parent, uint32_t index, ListNames& names, const std::string& name,
+              std::u32string& key) {
         if (!DatafileNameKey(name, key)) {
             return Damaged("in the name \"" + PrintableName(name) + "\" of " +
                            ObjectPlace(parent, index));
         }
-        const auto first = names.emplace(key, place.path);
+        const auto first = names.emplace(key, name);
         if (!first.second) {
             fault.kind = DatafileFault::REPEATED_NAME;
-            fault.where = first.first->second + " and " + place.path;
+            fault.where =
+                NamedPlace(parent, first.first->second) + " and " + NamedPlace(parent, name);
             return false;
         }
-        place.key = parent.path.empty() ? key : parent.key + U"/" + key;
         return true;
     }
 
     // The library takes an object for any of its names; the build gives each
-    // object exactly one, and a second would make its path ambiguous.
-    static bool Property(Cursor& object, std::string& name, bool& named) {
+    // object exactly one, and a second would make its path ambiguous. A name
+    // is held to the bound on names' bytes before it is read.
+    bool Property(Cursor& object, ListPlace& place) {
         uint32_t type = 0;
         uint32_t size = 0;
         if (!object.Read32(type) || !object.Read32(size)) {
             return false;
         }
         if (type != DAT_NAME) {
+            // Skipped unread, but counted with the objects: each is one more
+            // header for the walk to read.
+            if (objects == MAX_DATAFILE_OBJECTS) {
+                return false;
+            }
+            ++objects;
             Cursor skipped;
             return object.Take(size, skipped);
         }
-        if (named || size > MAX_NAME_LENGTH || !object.ReadText(size, name)) {
+        if (place.hasName || size > MAX_NAME_LENGTH || size > MAX_DATAFILE_NAME_BYTES - nameBytes ||
+            !object.ReadText(size, place.name)) {
             return false;
         }
-        named = true;
+        nameBytes += size;
+        place.hasName = true;
         return true;
     }
 
@@ -327,6 +362,11 @@ private:
 
     const DatafileVisitor& visit;
     DatafileFault fault;
+    // Objects counted in the lists so far with the properties other than
+    // names read, and bytes of names read.
+    uint32_t objects = 0;
+    uint64_t nameBytes = 0;
+    uint32_t visited = 0;
 };
 
 }  // namespace

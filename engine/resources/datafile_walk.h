@@ -7,15 +7,22 @@
 
 namespace orvel {
 
-// Where one object's body lies in a datafile.
+// The parent of the members of the top list: no member has its number.
+const uint32_t NO_DATAFILE_PARENT = UINT32_MAX;
+
+// Where one object's body lies in a datafile, and where the object sits in
+// its tree of lists. Each member holds its own name only, never its path, so
+// that a deep tree of long names costs no more than the names' own bytes.
 struct DatafileMember {
     uint32_t type = 0;
     // From the start of the file.
     uint64_t offset = 0;
     uint32_t size = 0;
-    // Its names as written, joined by "/" from the top list down
-    // ("resources.dat/sounds.dat/beep.wav"), for messages.
-    std::string path;
+    // The member whose list holds this one, by its number in the order of
+    // visits (from 0); NO_DATAFILE_PARENT in the top list.
+    uint32_t parent = NO_DATAFILE_PARENT;
+    // Its name as written.
+    std::string name;
 };
 
 // Why a walk refused a datafile, and where.
@@ -52,10 +59,20 @@ private:
 };
 
 // Called for every object that a lookup by names can reach (it and every
-// list above it named), in file order, with the key of its path: the
-// DatafileNameKey of each name, joined by "/".
-typedef std::function<void(const std::u32string& key, const DatafileMember& member)>
+// list above it named), in file order, with the DatafileNameKey of its own
+// name. A member's parent is visited before it.
+typedef std::function<void(const std::u32string& nameKey, const DatafileMember& member)>
     DatafileVisitor;
+
+// Bounds on a datafile's structure that keep its index, and the time to make
+// it, a small multiple of what the game's own datafile takes, however its
+// bytes are spent: objects in all lists together, nested ones included, with
+// the properties other than names that they carry (each is one more header
+// to read), and the bytes of all their names. The game's datafile holds 1468
+// objects, no other properties and 19015 bytes of names, so a datafile twenty
+// times as rich still fits.
+const uint32_t MAX_DATAFILE_OBJECTS = 32768;
+const uint64_t MAX_DATAFILE_NAME_BYTES = 512 << 10;
 
 // What a font may need, well within what start-up can afford: the library's
 // font reader allocates a glyph's memory and a range's table of glyphs, and
@@ -86,10 +103,12 @@ const uint32_t MAX_GLYPH_SIDE = 1024;
 // its parent, every list holding exactly its count and filling its parent,
 // names of sane length that the library reads as written (see
 // DatafileNameKey), no two names in a list that it takes for one, nesting of
-// sane depth, no font larger than a font within the bounds can be. Reads
-// only those headers, never the bodies of plain data, samples or fonts (see
-// IsSoundMember), so that it touches a small part of a large file. Visits
-// the objects that lookups reach; stops at the first fault and returns it.
+// sane depth, objects and names within the bounds above (a list's count is
+// held to them before its objects are walked), no font larger than a font
+// within the bounds can be. Reads only those headers, never the bodies of
+// plain data, samples or fonts (see IsSoundMember), so that it touches a
+// small part of a large file. Visits the objects that lookups reach; stops
+// at the first fault and returns it.
 DatafileFault WalkDatafileIndex(DatafileSource& source, const DatafileVisitor& visit);
 
 // Whether the body of a font or a sample is consistent with its `size`: its

@@ -49,7 +49,8 @@ const DatafileMember* FindMember(const std::string& name) {
 
 void RefuseLargerMember(const DatafileMember& member, uint64_t maxBytes) {
     if (member.size > maxBytes) {
-        throw ExceptionFileTooLarge(ResourceTree().datafile->GetFullPath(), member.path, maxBytes);
+        const DatafileIndex& datafile = *ResourceTree().datafile;
+        throw ExceptionFileTooLarge(datafile.GetFullPath(), datafile.PathOf(member), maxBytes);
     }
 }
 
@@ -61,7 +62,8 @@ std::vector<char> ReadMember(const DatafileMember& member, uint64_t maxBytes) {
 
 // The error for a member whose bytes are not what its reader takes.
 ExceptionFileFormatInvalid InvalidMember(const DatafileMember& member) {
-    return ExceptionFileFormatInvalid(ResourceTree().datafile->GetFullPath(), member.path);
+    const DatafileIndex& datafile = *ResourceTree().datafile;
+    return ExceptionFileFormatInvalid(datafile.GetFullPath(), datafile.PathOf(member));
 }
 
 // A game-library object that frees itself as the library's own do: the

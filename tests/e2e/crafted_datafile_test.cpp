@@ -1,6 +1,7 @@
 // The real program started on datafiles crafted so that the object the game
 // checks and the one the game library would find by its own name rules
-// differ, or with a font that would need more than start-up can afford: each
+// differ, with a font that would need more than start-up can afford, or with
+// more objects or names than the index of a datafile may take: each
 // is refused at start with a message naming the datafile and the object, and
 // the program ends with status 1.
 #include "tests/support/crafted_datafile.h"
@@ -43,6 +44,8 @@ TEST_F(ProgramTest, ACraftedDatafileIsRefusedAtStartWithItsObject) {
     const std::string repeated = REPEATED_NAME_MESSAGE;
     const std::string damagedFontMessage =
         "The game's data file is damaged in the object resources.dat/font.pcx";
+    // With "extra.dat", one byte more than the names of a datafile may take.
+    const std::vector<std::string> names = ObjectsOfNameBytes(orvel::MAX_DATAFILE_NAME_BYTES - 8);
     const struct {
         const char* label;
         std::string bytes;
@@ -77,6 +80,15 @@ TEST_F(ProgramTest, ACraftedDatafileIsRefusedAtStartWithItsObject) {
                               "font.pcx", "FONT",
                               FontOfRanges({FontRange(' ', orvel::MAX_FONT_GLYPHS + 1, 1, 1)}))}),
          damagedFontMessage},
+        {"more objects than a datafile may hold, in a folder before the game's",
+         GameDatafile({DatafileObject("extra.dat", "FILE",
+                                      ObjectList(UnnamedObjects(orvel::MAX_DATAFILE_OBJECTS)))},
+                      {soundFont}),
+         "The game's data file is damaged in the objects of extra.dat"},
+        {"more bytes of names than a datafile may hold, in a folder before the game's",
+         GameDatafile({DatafileObject("extra.dat", "FILE", ObjectList(names))}, {soundFont}),
+         "The game's data file is damaged in object " + std::to_string(names.size()) +
+             " of extra.dat"},
     };
     LayOutGame(HOLDING_MACHINE);
     const fs::path datafile = folder / "tarnmoore.dat";

@@ -93,6 +93,88 @@ TEST_F(DatafileIndexTest, NamesTheLibraryWouldResolveOtherwiseAreRefused) {
     }
 }
 
+// The folders "a.dat" and "b.dat" holding the objects `a` and `b`: lists
+// that pass the bounds on a datafile's structure only when counted together.
+std::string TwoFolders(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    return CraftedDatafile({DatafileObject("a.dat", "FILE", ObjectList(a)),
+                            DatafileObject("b.dat", "FILE", ObjectList(b))});
+}
+
+// `objects` with one more at the end.
+std::vector<std::string> With(std::vector<std::string> objects, const std::string& last) {
+    objects.push_back(last);
+    return objects;
+}
+
+// An empty object of plain data without a name, carrying `count` empty
+// properties of another kind.
+std::string ObjectWithProperties(uint32_t count) {
+    std::string object;
+    for (uint32_t i = 0; i < count; ++i) {
+        object += PropertyChunk("NOTE", "");
+    }
+    return object + UnnamedObjects(1).front();
+}
+
+// The objects and the names' bytes of two folders together, the folders' own
+// "a.dat" and "b.dat" included.
+const uint32_t FOLDER_OBJECTS = (orvel::MAX_DATAFILE_OBJECTS - 2) / 2;
+const uint64_t FOLDER_NAME_BYTES = (orvel::MAX_DATAFILE_NAME_BYTES - 10) / 2;
+
+// Datafiles that hold more objects, or more bytes of names, than a datafile
+// may: each list within the bounds, the nested lists together past them.
+// Each is refused at start where the bound is passed, before the index
+// grows with the objects beyond it.
+TEST_F(DatafileIndexTest, ObjectsAndNamesPastTheBoundsAreRefused) {
+    const std::vector<std::string> lastNames = ObjectsOfNameBytes(FOLDER_NAME_BYTES + 1);
+    const std::string damaged = "The game's data file is damaged ";
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"one object more than a datafile may hold",
+         TwoFolders(UnnamedObjects(FOLDER_OBJECTS), UnnamedObjects(FOLDER_OBJECTS + 1)),
+         damaged + "in the objects of b.dat"},
+        {"objects and properties other than names, one more than a datafile may hold",
+         TwoFolders(UnnamedObjects(FOLDER_OBJECTS), {ObjectWithProperties(FOLDER_OBJECTS)}),
+         damaged + "in object 1 of b.dat"},
+        {"one byte of names more than a datafile may hold",
+         TwoFolders(ObjectsOfNameBytes(FOLDER_NAME_BYTES), lastNames),
+         damaged + "in object " + std::to_string(lastNames.size()) + " of b.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile("game.dat", c.bytes);
+        EXPECT_EQ(ErrorText([] { orvel::SetDatafilePath("game.dat"); }),
+                  c.message + "\nFile: " + GameDatPath());
+        EXPECT_EQ(orvel::GetDatafilePath(), "");
+    }
+}
+
+// Datafiles that reach the bounds and no further are taken, and their last
+// objects are found.
+TEST_F(DatafileIndexTest, ObjectsAndNamesUpToTheBoundsAreTaken) {
+    const std::string last = DatafileObject("last.txt", "DATA", "last");
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"as many objects as a datafile may hold",
+         TwoFolders(UnnamedObjects(FOLDER_OBJECTS),
+                    With(UnnamedObjects(FOLDER_OBJECTS - 1), last))},
+        {"as many bytes of names as a datafile may hold",
+         TwoFolders(ObjectsOfNameBytes(FOLDER_NAME_BYTES),
+                    With(ObjectsOfNameBytes(FOLDER_NAME_BYTES - 8), last))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile("game.dat", c.bytes);
+        orvel::SetDatafilePath("game.dat");
+        EXPECT_EQ(ReadAccess(orvel::LoadDatafileObject("b/last.txt")), "last");
+    }
+}
+
 // Lookups fold case as the library does, non-ASCII letters included.
 TEST_F(DatafileIndexTest, NamesCompareAsTheLibraryComparesThem) {
     WriteFile("game.dat", ResourcesAfter({}, {DatafileObject("\xC3\x84pfel.txt", "DATA", "fruit"),

@@ -2,6 +2,8 @@
 
 // Datafiles written byte by byte, in the uncompressed form that the game
 // takes: for tests that need a structure the datafile tool would not write.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,28 @@ inline std::string ObjectList(const std::vector<std::string>& objects) {
         list += object;
     }
     return list;
+}
+
+// `count` empty objects of plain data without names: the fewest bytes an
+// object takes.
+inline std::vector<std::string> UnnamedObjects(uint32_t count) {
+    return std::vector<std::string>(count, "DATA" + BigEndian(0, 4) + BigEndian(0, 4));
+}
+
+// Objects of plain data whose names take `nameBytes` bytes in all, each
+// holding its name as its body. The names are the longest the library reads
+// and numbered, but for the last, which is shorter: all differ.
+inline std::vector<std::string> ObjectsOfNameBytes(uint64_t nameBytes) {
+    const uint64_t longest = 255;
+    std::vector<std::string> objects;
+    for (uint64_t left = nameBytes; left > 0;) {
+        const uint64_t length = std::min(left, longest);
+        std::string name = std::to_string(objects.size()) + ".";
+        name.resize(size_t(length), 'x');
+        objects.push_back(DatafileObject(name, "DATA", name));
+        left -= length;
+    }
+    return objects;
 }
 
 // A whole datafile of the top list `objects`.
