@@ -44,11 +44,27 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
+// Creates the temporary file anew, never opening what already stands at its
+// name: a FIFO there would block the open, and a symlink would send the
+// content to its target. An entry left by an earlier save is removed first
+// (unlink takes away a link or FIFO itself, never what it points to); a
+// folder there is not removed, so the create fails and the save with it.
+// O_EXCL admits only a regular file made by this call, so the open cannot
+// block. Returns the descriptor, or -1.
+int CreateTemporaryFile(const std::string& temporary) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(temporary.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && unlink(temporary.c_str()) == 0) {
+        fd = open(temporary.c_str(), flags, 0644);
+    }
+    return fd;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& content) {
     const std::string temporary = path + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = CreateTemporaryFile(temporary);
     if (fd < 0) {
         return false;
     }

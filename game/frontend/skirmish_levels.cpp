@@ -48,7 +48,7 @@ bool HoldsLevelFile(const boost::filesystem::path& levelFile) {
 // Adds the user levels of `folder`. The folder is the users' own: nothing in
 // it may stop the program, so what cannot be used is reported and left out.
 void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& entries,
-                   std::vector<std::string>& problems) {
+                   std::vector<std::string>& problems, bool (*stopRequested)()) {
     namespace fs = boost::filesystem;
     boost::system::error_code error;
     if (!fs::is_directory(folder, error)) {
@@ -56,6 +56,9 @@ void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& e
     }
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (stopRequested()) {
+            return;
+        }
         if (!HoldsLevelFile(it->path() / "level.txt")) {
             continue;
         }
@@ -82,14 +85,15 @@ void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& e
 
 std::vector<SkirmishLevelEntry> SkirmishLevelEntries(int highestLevelReached,
                                                      const std::string& extraFolder,
-                                                     std::vector<std::string>& problems) {
+                                                     std::vector<std::string>& problems,
+                                                     bool (*stopRequested)()) {
     std::vector<SkirmishLevelEntry> entries;
     for (const BuiltInLevel& level : BUILT_IN_LEVELS) {
         entries.push_back(SkirmishLevelEntry{level.name, level.folder,
                                              highestLevelReached >= level.unlockedFrom});
     }
     entries.push_back(Separator());
-    AddUserLevels(FromLaunchFolder(extraFolder), entries, problems);
+    AddUserLevels(FromLaunchFolder(extraFolder), entries, problems, stopRequested);
     entries.push_back(Separator());
     return entries;
 }

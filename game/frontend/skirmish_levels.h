@@ -25,7 +25,11 @@ extern const char EXTRA_LEVELS_FOLDER[];
 // not read at all), names a file that CheckNamedFiles refuses, or cannot be
 // read for want of memory, is left out with a line in `problems` that names
 // it and says why, as is a folder that cannot be listed at all. A missing
-// `extraFolder` adds no rows.
+// `extraFolder` adds no rows. Reading many large user levels takes long, so
+// `stopRequested` is asked before each user folder; once it is true no more
+// folders are read, and the rows made so far are returned with the final
+// separator.
 std::vector<SkirmishLevelEntry> SkirmishLevelEntries(int highestLevelReached,
                                                      const std::string& extraFolder,
-                                                     std::vector<std::string>& problems);
+                                                     std::vector<std::string>& problems,
+                                                     bool (*stopRequested)());

@@ -23,6 +23,7 @@
 #include "game/frontend/screen_triggers.h"
 #include "game/frontend/skirmish_controls.h"
 #include "game/frontend/skirmish_levels.h"
+#include "platform/close_request.h"
 #include "platform/sleep_pumping_messages.h"
 
 const char SkirmishMenu::SCREEN_FILE[] = "resources/Skirmish/SkirmishMenu.txt";
@@ -236,7 +237,8 @@ SkirmishMenu::SkirmishMenu()
     const int highest =
         orvel::GlobalProperties().GetProperties(KEY_SETTINGS)->GetInt(KEY_HIGHEST_LEVEL);
     std::vector<std::string> problems;
-    levelList->SetEntries(SkirmishLevelEntries(highest, EXTRA_LEVELS_FOLDER, problems));
+    levelList->SetEntries(
+        SkirmishLevelEntries(highest, EXTRA_LEVELS_FOLDER, problems, IsCloseRequested));
     levelList->CreatePreviews();
     ShowNewProblems(problems);
     ShowNewProblems(levelList->TakeProblems());

@@ -20,6 +20,16 @@ namespace {
 
 const char GOOD_LEVEL[] = "string name: \"Ridge\"\nint width: 4000\n";
 
+// Stop checks for the listing.
+bool NeverStop() { return false; }
+
+bool StopAtOnce() { return true; }
+
+// True from its second asking on; `stopChecks` counts the askings.
+int stopChecks = 0;
+
+bool StopAfterTheFirstFolder() { return ++stopChecks > 1; }
+
 class SkirmishLevelsTest : public ::testing::Test {
 protected:
     void Write(const std::string& name, const std::string& text) {
@@ -41,7 +51,7 @@ TEST_F(SkirmishLevelsTest, BuiltInLevelsUnlockAsTheCampaignReachesThem) {
     const Case cases[] = {{0, 0}, {1, 1}, {5, 4}, {6, 5}, {12, 9}, {16, 12}};
     for (const Case& c : cases) {
         const std::vector<SkirmishLevelEntry> entries =
-            SkirmishLevelEntries(c.highest, Extra(), problems);
+            SkirmishLevelEntries(c.highest, Extra(), problems, NeverStop);
         ASSERT_EQ(entries.size(), 14u);
         int unlocked = 0;
         for (const SkirmishLevelEntry& entry : entries) {
@@ -49,7 +59,8 @@ TEST_F(SkirmishLevelsTest, BuiltInLevelsUnlockAsTheCampaignReachesThem) {
         }
         EXPECT_EQ(unlocked, c.unlocked) << c.highest;
     }
-    const std::vector<SkirmishLevelEntry> entries = SkirmishLevelEntries(16, Extra(), problems);
+    const std::vector<SkirmishLevelEntry> entries =
+        SkirmishLevelEntries(16, Extra(), problems, NeverStop);
     EXPECT_EQ(entries[0].folder, "resources/Level1");
     EXPECT_EQ(entries[4].folder, "resources/Level6");
     EXPECT_EQ(entries[11].name, "Ashfall Crags");
@@ -66,7 +77,8 @@ TEST_F(SkirmishLevelsTest, UserLevelsAreListedBetweenTheSeparators) {
     Write("extra levels/Empty/level.txt", "");
     Write("extra levels/NoLevel/notes.txt", "hello");
     Write("extra levels/Folder/level.txt/inside.txt", GOOD_LEVEL);
-    const std::vector<SkirmishLevelEntry> entries = SkirmishLevelEntries(0, Extra(), problems);
+    const std::vector<SkirmishLevelEntry> entries =
+        SkirmishLevelEntries(0, Extra(), problems, NeverStop);
     ASSERT_EQ(entries.size(), 15u);
     EXPECT_EQ(entries[13].name, "Ridge");
     EXPECT_EQ(entries[13].folder, Extra() + "/Ridge");
@@ -77,7 +89,8 @@ TEST_F(SkirmishLevelsTest, UserLevelsAreListedBetweenTheSeparators) {
 TEST_F(SkirmishLevelsTest, ABrokenUserLevelIsLeftOutWithAMessage) {
     Write("extra levels/Ridge/level.txt", GOOD_LEVEL);
     Write("extra levels/Broken/level.txt", "struct {\n string name \"unclosed\n");
-    const std::vector<SkirmishLevelEntry> entries = SkirmishLevelEntries(0, Extra(), problems);
+    const std::vector<SkirmishLevelEntry> entries =
+        SkirmishLevelEntries(0, Extra(), problems, NeverStop);
     ASSERT_EQ(entries.size(), 15u);
     EXPECT_EQ(entries[13].name, "Ridge");
     ASSERT_EQ(problems.size(), 1u);
@@ -90,7 +103,7 @@ TEST_F(SkirmishLevelsTest, UserLevelsAreFoundInTheFolderTheGameWasStartedFrom) {
     Write("data/extra levels/Beside the datafile/level.txt", GOOD_LEVEL);
     EnterDataFolder("data");
     const std::vector<SkirmishLevelEntry> entries =
-        SkirmishLevelEntries(0, EXTRA_LEVELS_FOLDER, problems);
+        SkirmishLevelEntries(0, EXTRA_LEVELS_FOLDER, problems, NeverStop);
     ASSERT_EQ(entries.size(), 15u);
     EXPECT_EQ(entries[13].name, "Ridge");
     EXPECT_TRUE(boost::filesystem::equivalent(entries[13].folder, Extra() + "/Ridge"))
@@ -107,7 +120,8 @@ TEST_F(SkirmishLevelsTest, AUserLevelLargerThanAnyLevelIsLeftOutUnread) {
         huge += "40\n";
     }
     Write("extra levels/Huge/level.txt", huge + "}\n");
-    const std::vector<SkirmishLevelEntry> entries = SkirmishLevelEntries(0, Extra(), problems);
+    const std::vector<SkirmishLevelEntry> entries =
+        SkirmishLevelEntries(0, Extra(), problems, NeverStop);
     ASSERT_EQ(entries.size(), 15u);
     EXPECT_EQ(entries[13].name, "Ridge");
     ASSERT_EQ(problems.size(), 1u);
@@ -126,7 +140,8 @@ TEST_F(SkirmishLevelsTest, AUserLevelLargerThanMemoryIsLeftOutByItsSize) {
     Write("extra levels/Vast/level.txt", GOOD_LEVEL);
     boost::filesystem::resize_file(folder.GetPath() / "extra levels/Vast/level.txt",
                                    boost::uintmax_t(1) << 41);
-    const std::vector<SkirmishLevelEntry> entries = SkirmishLevelEntries(0, Extra(), problems);
+    const std::vector<SkirmishLevelEntry> entries =
+        SkirmishLevelEntries(0, Extra(), problems, NeverStop);
     ASSERT_EQ(entries.size(), 15u);
     EXPECT_EQ(entries[13].name, "Ridge");
     ASSERT_EQ(problems.size(), 1u);
@@ -182,12 +197,12 @@ TEST_F(SkirmishLevelsTest, AUserLevelNamingAFileThatCannotBeReadIsLeftOut) {
                                                                                : "not decoded");
             }
             problems.clear();
-            ASSERT_EQ(SkirmishLevelEntries(0, Extra(), problems).size(), 15u);
+            ASSERT_EQ(SkirmishLevelEntries(0, Extra(), problems, NeverStop).size(), 15u);
             ASSERT_TRUE(problems.empty()) << problems[0];
 
             const std::string file = Extra() + "/Named/" + named.file;
             ASSERT_TRUE(MakeHostileFile(file, hostile.kind, named.maxBytes));
-            EXPECT_EQ(SkirmishLevelEntries(0, Extra(), problems).size(), 14u);
+            EXPECT_EQ(SkirmishLevelEntries(0, Extra(), problems, NeverStop).size(), 14u);
             ASSERT_EQ(problems.size(), 1u);
             const std::string why =
                 hostile.kind == HostileFile::SPARSE_OVER_LIMIT
@@ -211,7 +226,7 @@ TEST_F(SkirmishLevelsTest, ALevelFileThatIsNoRegularFileIsLeftOutByName) {
         const std::string file = Extra() + "/Odd/level.txt";
         ASSERT_TRUE(MakeHostileFile(file, hostile.kind, MAX_LEVEL_FILE_BYTES));
         problems.clear();
-        EXPECT_EQ(SkirmishLevelEntries(0, Extra(), problems).size(), 14u);
+        EXPECT_EQ(SkirmishLevelEntries(0, Extra(), problems, NeverStop).size(), 14u);
         if (hostile.kind == HostileFile::FOLDER) {
             EXPECT_TRUE(problems.empty()) << problems[0];
             continue;
@@ -223,6 +238,36 @@ TEST_F(SkirmishLevelsTest, ALevelFileThatIsNoRegularFileIsLeftOutByName) {
                                        : "Not a Regular File: " + file),
                   std::string::npos)
             << problems[0];
+    }
+}
+
+// A stop asked for while the user levels are read (the game is closing)
+// ends the listing before the next folder: no further level is read, and
+// the list made so far comes back with its final separator.
+TEST_F(SkirmishLevelsTest, AStopEndsTheListingBeforeTheNextFolder) {
+    struct Case {
+        const char* label;
+        bool (*stopRequested)();
+        size_t levelsRead;
+    };
+    const Case cases[] = {
+        {"never stopped", NeverStop, 4},
+        {"stopped at once", StopAtOnce, 0},
+        {"stopped after the first folder", StopAfterTheFirstFolder, 1},
+    };
+    for (const char* name : {"Ash", "Birch", "Cedar", "Dogwood"}) {
+        Write(std::string("extra levels/") + name + "/level.txt", "struct {\n");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        stopChecks = 0;
+        problems.clear();
+        const std::vector<SkirmishLevelEntry> entries =
+            SkirmishLevelEntries(0, Extra(), problems, c.stopRequested);
+        // Every level is broken, so each one read leaves a line.
+        EXPECT_EQ(problems.size(), c.levelsRead);
+        ASSERT_EQ(entries.size(), 14u);
+        EXPECT_EQ(entries.back().name, "------------");
     }
 }
 
