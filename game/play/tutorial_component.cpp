@@ -314,8 +314,9 @@ void TutorialComponent::RunLevel2() {
     if (Marked("TUTORIAL_DIALOG_T2M1_WatchInfantry") &&
         !Marked("TUTORIAL_DIALOG_T2M2_InfantryShot") && !dialog->IsShowing()) {
         // Wherever he falls: a player who waits at home still learns how
-        // to carry the next soldier past the gun.
-        if (Find({false, own, false, INFANTRY, -1.0f, {DYING_ON_GROUND}})) {
+        // to carry the next soldier past the gun, as long as it is manned.
+        if (Find({false, own, false, INFANTRY, -1.0f, {DYING_ON_GROUND}}) &&
+            Find({false, -1, false, ARTILLERY, -1.0f, {}})) {
             ShowStep("TUTORIAL_DIALOG_T2M2_InfantryShot", 0.0f, 0.0f, false, atOwner);
         }
     }

@@ -545,6 +545,31 @@ TEST_F(TutorialScriptTest, LevelTwoPointsAtTheArtilleryAndTheEnemyWaitsToBuy) {
     EXPECT_EQ(RunToEnd(20 * 60), "TutorialWin");
 }
 
+// The shelled soldier's step says how to carry the next one past the gun:
+// once the gunner has fallen, a soldier lost anywhere does not bring it.
+TEST_F(TutorialScriptTest, LevelTwoTellsOfALostSoldierOnlyWhileTheArtilleryIsManned) {
+    StartLesson(2);
+    ASSERT_TRUE(ShowsStep("T2M0_GroundTurretInf", 5 * 60));
+    Dismiss();
+    FlyTo(GOOD_FACTORY_X);
+    Buy(0);
+    ASSERT_TRUE(ShowsStep("T2M1_WatchInfantry", 30 * 60));
+    Dismiss();
+
+    static_cast<ComponentBody*>(FindBody(-1, "Static_ArtilleryTurret"))
+        ->SendMessage(MESSAGE_HURT, 6);
+    while (ComponentBody* soldier = FindUnit(1, "Infantry", "moving")) {
+        soldier->SendMessage(MESSAGE_DIE, 0);
+    }
+    bool fell = false;
+    for (int i = 0; i < 10 * 60 && !Shown("T2M2_InfantryShot"); ++i) {
+        Run(1);
+        fell = fell || FindUnit(1, "Infantry", "dyingonground") != nullptr;
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_FALSE(Shown("T2M2_InfantryShot"));
+}
+
 TEST_F(TutorialScriptTest, LevelThreeShowsTheBunkersOfEachSideThenATankBeatenByOurs) {
     StartLesson(3);
     for (const char* step : {"T3M0_EnemyBunker", "T3M1_NeutralBunker", "T3M2_FriendlyBunker"}) {
