@@ -32,9 +32,11 @@ inline std::string BbqBytes(const orvel::BbqImage& image) {
 }
 
 // Encodes a picture with libjpeg. `pixels` holds width * height * components
-// bytes in `space` (RGB, greyscale or CMYK).
+// bytes in `space` (RGB, greyscale or CMYK). A `script` of scans makes a
+// progressive picture of those scans; without one it is baseline.
 inline std::string EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space,
-                              const std::vector<uint8_t>& pixels) {
+                              const std::vector<uint8_t>& pixels,
+                              const std::vector<jpeg_scan_info>& script = {}) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -48,9 +50,14 @@ inline std::string EncodeJpeg(int width, int height, int components, J_COLOR_SPA
     info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = int(script.size());
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(&pixels[info.next_scanline * width * components]);
+        JSAMPROW row = const_cast<uint8_t*>(
+            &pixels[size_t(info.next_scanline) * size_t(width) * size_t(components)]);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -93,28 +100,5 @@ inline std::string ProgressiveGreyJpeg(int width, int height, int scans) {
         script.push_back({1, {0, 0, 0, 0}, k, k, 1, 0});
     }
     const std::vector<uint8_t> pixels(size_t(width) * size_t(height), 128);
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* output = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &output, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    info.scan_info = script.data();
-    info.num_scans = int(script.size());
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(&pixels[size_t(info.next_scanline) * size_t(width)]);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<char*>(output), size);
-    std::free(output);
-    return bytes;
+    return EncodeJpeg(width, height, 1, JCS_GRAYSCALE, pixels, script);
 }
