@@ -86,8 +86,10 @@ PictureHeader ReadPictureHeader(const std::string& name) {
     throw NoPictureName(name);
 }
 
-void CheckPicture(const std::string& name, const PictureLimits& limits) {
-    CheckPictureHeader(name, ReadPictureHeader(name), limits);
+PictureHeader CheckPicture(const std::string& name, const PictureLimits& limits) {
+    const PictureHeader header = ReadPictureHeader(name);
+    CheckPictureHeader(name, header, limits);
+    return header;
 }
 
 void LoadFrames(FrameSheet& sheet, const std::vector<std::string>& names, PixelBuffer& buffer) {
@@ -116,6 +118,7 @@ void CheckFrameFitsTexture(const FrameSheet& sheet, const std::string& name, uin
     const uint64_t frameWidth = sheet.frameCount == 0 ? width : sheet.width;
     const uint64_t rows = uint64_t(height) * (sheet.frameCount + 1);
     CheckTextureSize(PadToPowerOfTwo(frameWidth), PadToPowerOfTwo(rows), name);
+    CheckSheetPixels(name, frameWidth * rows);
 }
 
 size_t AddFrame(FrameSheet& sheet, const std::string& name, uint32_t width, uint32_t height,
@@ -147,7 +150,7 @@ size_t AddFrame(FrameSheet& sheet, const std::string& name, uint32_t width, uint
     // Room up to the texture's padded height at once: the next frames and the
     // final padding then never move the pixels again, where growing frame by
     // frame copied the whole sheet several times per sprite. The check above
-    // bounds that height by the largest texture.
+    // bounds that height by the largest texture and the sheet's pixels.
     if (bytes > buffer.capacity()) {
         buffer.reserve(SheetBytes(grown, PadToPowerOfTwo(rows), name));
     }

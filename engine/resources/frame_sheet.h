@@ -47,8 +47,8 @@ PictureHeader ReadPictureHeader(const std::string& name);
 
 // Refuses image file `name` from its header alone when it exceeds `limits`
 // or has too many scans (see CheckPictureHeader), or when it cannot be read
-// as LoadImageByExtension would read it.
-void CheckPicture(const std::string& name, const PictureLimits& limits);
+// as LoadImageByExtension would read it; returns the header.
+PictureHeader CheckPicture(const std::string& name, const PictureLimits& limits);
 
 // Appends the frames of the image files `names` in their order, reading each
 // file once: an animation that shows a picture again names it again, and the
@@ -59,7 +59,8 @@ void LoadFrames(FrameSheet& sheet, const std::vector<std::string>& names, PixelB
 void PadFrameSheetHeight(FrameSheet& sheet, PixelBuffer& buffer);
 
 // Throws when a sheet grown by a frame of this size could not become a texture
-// (see CheckTextureSize); readers call it as soon as they know the size.
+// (see CheckTextureSize) or would hold more than MAX_SHEET_PIXELS pixels
+// (ExceptionSheetTooLarge); readers call it as soon as they know the size.
 void CheckFrameFitsTexture(const FrameSheet& sheet, const std::string& name, uint32_t width,
                            uint32_t height);
 

@@ -27,6 +27,15 @@ std::string ExceptionPictureTooManyScans::What() const {
            ", the most the game decodes of a progressive JPEG.\nFile: " + file.string();
 }
 
+ExceptionSheetTooLarge::ExceptionSheetTooLarge(const std::string& file, uint64_t pixels)
+    : ExceptionFile(file, PICTURE_CATEGORY), pixels(pixels) {}
+
+std::string ExceptionSheetTooLarge::What() const {
+    return "Sprite Sheet Too Large: " + std::to_string(pixels) +
+           " pixels in all its frames; the most is " + std::to_string(MAX_SHEET_PIXELS) +
+           ".\nFile: " + file.string();
+}
+
 void CheckPictureSize(const std::string& name, uint32_t width, uint32_t height,
                       const PictureLimits& limits) {
     if (width > limits.maxWidth || height > limits.maxHeight ||
@@ -40,6 +49,12 @@ void CheckPictureHeader(const std::string& name, const PictureHeader& header,
     CheckPictureSize(name, header.width, header.height, limits);
     if (header.scans > MAX_JPEG_SCANS) {
         throw ExceptionPictureTooManyScans(name);
+    }
+}
+
+void CheckSheetPixels(const std::string& name, uint64_t pixels) {
+    if (pixels > MAX_SHEET_PIXELS) {
+        throw ExceptionSheetTooLarge(name, pixels);
     }
 }
 

@@ -39,6 +39,15 @@ const PictureLimits ANY_PICTURE_LIMITS = {4096, 4096, uint64_t(1) << 22};
 // the bounded size bounds the time a picture takes.
 const uint32_t MAX_JPEG_SCANS = 100;
 
+// The most pixels of one sprite sheet, all its frames together. A sheet's
+// frames are bounded each by the limits of their kind, and their rows by
+// the largest texture, which still lets a sheet of many large frames take
+// hundreds of megabytes. Our largest sheets are 1024x512 (a sky, a single
+// frame) and 12 frames of 192x160 (the factory's fall); eight times the
+// first leaves room for any sprite a player makes, and lets a sheet hold
+// one picture of the most pixels of ANY_PICTURE_LIMITS.
+const uint64_t MAX_SHEET_PIXELS = uint64_t(1) << 22;
+
 // A picture larger than the limits of its kind.
 class ExceptionPictureTooLarge : public ExceptionFile {
 public:
@@ -59,6 +68,16 @@ public:
     std::string What() const override;
 };
 
+// A sprite sheet whose frames hold more than MAX_SHEET_PIXELS pixels in all.
+class ExceptionSheetTooLarge : public ExceptionFile {
+public:
+    ExceptionSheetTooLarge(const std::string& file, uint64_t pixels);
+    std::string What() const override;
+
+private:
+    uint64_t pixels;
+};
+
 // Throws ExceptionPictureTooLarge for picture `name` when a size of
 // `width` x `height` exceeds `limits`.
 void CheckPictureSize(const std::string& name, uint32_t width, uint32_t height,
@@ -68,5 +87,9 @@ void CheckPictureSize(const std::string& name, uint32_t width, uint32_t height,
 // MAX_JPEG_SCANS (ExceptionPictureTooManyScans).
 void CheckPictureHeader(const std::string& name, const PictureHeader& header,
                         const PictureLimits& limits);
+
+// Throws ExceptionSheetTooLarge for `name` when a sprite sheet of `pixels`
+// pixels in all its frames exceeds MAX_SHEET_PIXELS.
+void CheckSheetPixels(const std::string& name, uint64_t pixels);
 
 }  // namespace orvel

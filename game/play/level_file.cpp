@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "engine/core/exception.h"
@@ -226,14 +227,16 @@ void CheckNamedFile(const LevelFile& level, const std::string& what, const std::
 
 // Reads the header of picture `file` that `what` names, which refuses one
 // that cannot be read as CheckNamedFile does, and refuses the level when
-// the picture exceeds the limits of its kind or has too many scans.
-void CheckNamedPicture(const LevelFile& level, const std::string& what, const std::string& file,
-                       const orvel::PictureLimits& limits) {
+// the picture exceeds the limits of its kind or has too many scans. Returns
+// the header; that of no picture for an empty name.
+orvel::PictureHeader CheckNamedPicture(const LevelFile& level, const std::string& what,
+                                       const std::string& file,
+                                       const orvel::PictureLimits& limits) {
     if (file.empty()) {
-        return;
+        return orvel::PictureHeader();
     }
     try {
-        orvel::CheckPicture(file, limits);
+        return orvel::CheckPicture(file, limits);
     } catch (const orvel::Exception& refusal) {
         KeyReader::FailIn(level.path, what + ": " + refusal.What());
     }
@@ -241,10 +244,11 @@ void CheckNamedPicture(const LevelFile& level, const std::string& what, const st
 
 // A tile is a sprite: a picture, or a description of frames whose pictures
 // are checked each. A row may name a tile many times, and a description a
-// picture many times: each is checked once.
+// picture many times: each is checked once, and its pixels kept for the
+// sheets of the tiles that name it.
 struct CheckedTiles {
     std::set<std::string> sprites;
-    std::set<std::string> pictures;
+    std::map<std::string, uint64_t> picturePixels;
 };
 
 void CheckTileFiles(const LevelFile& level, PropertyKey key, const std::vector<std::string>& tiles,
@@ -261,10 +265,22 @@ void CheckTileFiles(const LevelFile& level, PropertyKey key, const std::vector<s
         } catch (const orvel::Exception& refusal) {
             KeyReader::FailIn(level.path, what + ": " + refusal.What());
         }
+        // The tile's sheet holds every frame, a picture named again too.
+        uint64_t sheetPixels = 0;
         for (const std::string& frame : frames) {
-            if (checked.pictures.insert(frame).second) {
-                CheckNamedPicture(level, what, frame, TILE_PICTURE_LIMITS);
+            auto found = checked.picturePixels.find(frame);
+            if (found == checked.picturePixels.end()) {
+                const orvel::PictureHeader header =
+                    CheckNamedPicture(level, what, frame, TILE_PICTURE_LIMITS);
+                found = checked.picturePixels.emplace(frame, uint64_t(header.width) * header.height)
+                            .first;
             }
+            sheetPixels += found->second;
+        }
+        try {
+            orvel::CheckSheetPixels(tiles[i], sheetPixels);
+        } catch (const orvel::Exception& refusal) {
+            KeyReader::FailIn(level.path, what + ": " + refusal.What());
         }
     }
 }

@@ -78,7 +78,7 @@ const size_t MAX_LEVEL_FILE_BYTES = size_t(1) << 20;
 // previews of 780x86 (the skirmish list's "preview.jpg" beside
 // "level.txt"). Either side may grow a good deal as long as the pixels stay
 // within about four times ours. A tile's bound holds for every frame of its
-// sprite.
+// sprite, and its frames together hold at most orvel::MAX_SHEET_PIXELS.
 const orvel::PictureLimits SKY_PICTURE_LIMITS = {2048, 2048, 2048 * 1024};
 const orvel::PictureLimits MOUNTAINS_PICTURE_LIMITS = {4096, 2048, 2048 * 1024};
 const orvel::PictureLimits TILE_PICTURE_LIMITS = {2048, 2048, 1024 * 1024};
@@ -112,7 +112,8 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode);
 // (orvel::MaxImageFileBytes, orvel::MaxSpriteFileBytes,
 // orvel::OggPlayer::MAX_FILE_BYTES), is a picture larger than its kind's
 // limits (SKY_PICTURE_LIMITS and the others) or of more than
-// orvel::MAX_JPEG_SCANS scans, or cannot be read as its kind.
+// orvel::MAX_JPEG_SCANS scans, is a tile whose frames hold more than
+// orvel::MAX_SHEET_PIXELS in all, or cannot be read as its kind.
 void CheckNamedFiles(const LevelFile& level);
 
 // Checks a level folder as far as it can be without building the level:

@@ -307,6 +307,45 @@ TEST_F(BbqImageTest, ExtensionsAreComparedExactly) {
               "File Not Found: missing.bbq");
 }
 
+// A sheet's frames together hold at most MAX_SHEET_PIXELS, whatever the
+// largest texture allows: the frame past them is refused before its pixels
+// are allocated, a JPEG's before it is decoded, and the frames before it
+// are kept. Frames of one row of the widest picture make a sheet of many
+// pixels from small files.
+TEST_F(BbqImageTest, SheetsBeyondTheirPixelsAreRefusedByTheFramePastThem) {
+    WriteFile("row.bbq", BbqBytes(CountingBbq(4096, 1, 24)));
+    const std::string grey = EncodeJpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 90));
+    WriteFile("a.jpg", WithJpegSize(grey, 2048, 2048));
+    WriteFile("b.jpg", WithJpegSize(grey, 2048, 2048));
+    const auto tooLarge = [](const std::string& pixels, const std::string& file) {
+        return "Sprite Sheet Too Large: " + pixels +
+               " pixels in all its frames; the most is 4194304.\nFile: " + file;
+    };
+    const struct {
+        const char* label;
+        std::vector<std::string> names;
+        std::string error;  // empty: the sheet loads
+    } cases[] = {
+        {"as many pixels as a sheet holds", std::vector<std::string>(1024, "row.bbq"), ""},
+        {"a frame named again past them", std::vector<std::string>(1025, "row.bbq"),
+         tooLarge("4198400", "row.bbq")},
+        {"a JPEG frame past them", {"a.jpg", "b.jpg"}, tooLarge("8388608", "b.jpg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FrameSheet fresh;
+        PixelBuffer pixels;
+        if (c.error.empty()) {
+            orvel::LoadFrames(fresh, c.names, pixels);
+            EXPECT_EQ(fresh.frameCount, c.names.size());
+            continue;
+        }
+        EXPECT_EQ(ErrorText([&] { orvel::LoadFrames(fresh, c.names, pixels); }), c.error);
+        EXPECT_EQ(fresh.frameCount, c.names.size() - 1);
+        EXPECT_EQ(pixels.size(), RowStride(fresh) * fresh.frameHeight * fresh.frameCount);
+    }
+}
+
 TEST_F(BbqImageTest, PaddingBeyondTheTallestSheetIsRefused) {
     sheet.width = 1;
     sheet.paddedWidth = 2;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -461,19 +462,54 @@ TEST_F(SkirmishMenuTest, EachLeftOutLevelIsSaidOnceARun) {
 }
 
 // A preview that is no regular file (which would block the screen or be read
-// without end) or is larger than any picture is refused unread: its row
-// shows the stand-in, one message names the level and the file however often
-// the row is chosen, and the level can still be started. A level without a
-// preview shows the stand-in without a word.
+// without end), is larger than any picture in bytes, or is larger than a
+// preview or of too many scans by its header (which would take the memory
+// or the time of many pictures to decode) is refused undecoded: its row
+// shows the stand-in, one message names the level and the file however
+// often the row is chosen, and the level can still be started. A level
+// without a preview shows the stand-in without a word.
 TEST_F(SkirmishMenuTest, ARefusedPreviewIsSaidOnceAndTheRowStaysUsable) {
     WriteFile("extra levels/Harbour/level.txt", "int nodeSpacing: 32\n");
     WriteFile("extra levels/Plain/level.txt", "int nodeSpacing: 32\n");
+    const std::string path = "extra levels/Harbour/preview.jpg";
+    struct RefusedPreview {
+        std::string label;
+        std::function<bool()> make;  // puts the preview in place; false when it cannot
+        std::string why;
+    };
+    std::vector<RefusedPreview> cases;
     for (const HostileFileCase& hostile : HOSTILE_FILES) {
-        SCOPED_TRACE(hostile.label);
+        cases.push_back({hostile.label,
+                         [path, hostile] {
+                             return MakeHostileFile(path, hostile.kind, orvel::MAX_JPEG_FILE_BYTES);
+                         },
+                         hostile.kind == HostileFile::SPARSE_OVER_LIMIT
+                             ? "File Too Large: more than " +
+                                   std::to_string(orvel::MAX_JPEG_FILE_BYTES) + " bytes"
+                             : "Not a Regular File: "});
+    }
+    // Pictures that claim their size in a small picture's header.
+    const std::string grey = EncodeJpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 90));
+    const std::pair<std::string, std::string> pictures[] = {
+        {WithJpegSize(grey, 2049, 8), "Picture Too Large: 2049x8 pixels"},
+        {WithJpegSize(grey, 8, 513), "Picture Too Large: 8x513 pixels"},
+        {WithJpegSize(grey, 1024, 257), "Picture Too Large: 1024x257 pixels"},
+        {ProgressiveGreyJpeg(16, 16, 101), "Picture Has Too Many Scans: more than 100"},
+    };
+    for (const auto& picture : pictures) {
+        cases.push_back({picture.second,
+                         [path, picture] {
+                             boost::filesystem::remove_all(path);
+                             WriteFile(path, picture.first);
+                             return true;
+                         },
+                         picture.second});
+    }
+    for (const RefusedPreview& c : cases) {
+        SCOPED_TRACE(c.label);
         ClearChoices();
         messages.clear();
-        ASSERT_TRUE(MakeHostileFile("extra levels/Harbour/preview.jpg", hostile.kind,
-                                    orvel::MAX_JPEG_FILE_BYTES));
+        ASSERT_TRUE(c.make());
         const std::shared_ptr<SkirmishMenu> screen = Open();
         LevelListMorph& list = screen->GetLevelList();
         ASSERT_EQ(list.GetEntries().size(), size_t(ENTRY_COUNT + 2));
@@ -487,12 +523,8 @@ TEST_F(SkirmishMenuTest, ARefusedPreviewIsSaidOnceAndTheRowStaysUsable) {
             }
         }
         ASSERT_EQ(messages.size(), 1u);
-        const std::string why = hostile.kind == HostileFile::SPARSE_OVER_LIMIT
-                                    ? "File Too Large: more than " +
-                                          std::to_string(orvel::MAX_JPEG_FILE_BYTES) + " bytes"
-                                    : "Not a Regular File: ";
-        for (const std::string& part : {std::string("The preview of the level \"Harbour\""), why,
-                                        std::string("extra levels/Harbour/preview.jpg")}) {
+        for (const std::string& part :
+             {std::string("The preview of the level \"Harbour\""), c.why, path}) {
             EXPECT_NE(messages[0].find(part), std::string::npos) << part << "\n" << messages[0];
         }
 

@@ -377,10 +377,21 @@ std::string BbqClaiming(uint32_t width, uint32_t height) {
     return bytes.substr(0, orvel::BBQ_HEADER_SIZE);
 }
 
+// A tile's sprite description: `large` frames of hills_0.bbq, then one of
+// hills_1.jpg.
+std::string HillsSprite(int large) {
+    std::string text = "format_version: 1\nframes\n{\n";
+    for (int i = 0; i < large; ++i) {
+        text += "hills_0.bbq\n";
+    }
+    return text + "hills_1.jpg\n}\n";
+}
+
 // Every picture of a level is checked from its header against the limits
 // of its kind before any is decoded, a tile's through its sprite
-// description; the message names the level file, the key, the picture and
-// what is wrong. The level of pictures at their limits passes.
+// description, and the frames of a tile's sheet together; the message
+// names the level file, the key, the picture or the tile and what is
+// wrong. The level of pictures at their limits passes.
 TEST(LevelFileTest, PicturesBeyondTheLimitsOfTheirKindRefuseTheLevel) {
     TempFolder folder;
     LevelText text;
@@ -393,7 +404,7 @@ TEST(LevelFileTest, PicturesBeyondTheLimitsOfTheirKindRefuseTheLevel) {
         {"sky.jpg", WithJpegSize(grey, 2048, 1024)},
         {"mountains.bbq", BbqClaiming(4096, 512)},
         {"ground.bbq", BbqClaiming(512, 2048)},
-        {"hills.sprite", "format_version: 1\nframes\n{\nhills_0.bbq\nhills_1.jpg\n}\n"},
+        {"hills.sprite", HillsSprite(3)},
         {"hills_0.bbq", BbqClaiming(1024, 1024)},
         {"hills_1.jpg", ProgressiveGreyJpeg(16, 16, 100)},
     };
@@ -420,6 +431,9 @@ TEST(LevelFileTest, PicturesBeyondTheLimitsOfTheirKindRefuseTheLevel) {
          "\"midground\" tile 1", "Picture Too Large: 1024x1025 pixels"},
         {"frame of a tile of too many scans", "hills_1.jpg", ProgressiveGreyJpeg(16, 16, 101),
          "\"midground\" tile 1", "Picture Has Too Many Scans: more than 100"},
+        {"frames of a tile of too many pixels in all", "hills.sprite", HillsSprite(4),
+         "\"midground\" tile 1",
+         "Sprite Sheet Too Large: 4194560 pixels in all its frames; the most is 4194304."},
     };
     for (const auto& file : atLimits) {
         WriteFile("Level9/" + file.first, file.second);

@@ -1,6 +1,7 @@
 // A skirmish set up on the real skirmish screen, started through the game's
 // own state machine, and played: the level runs with exactly the controls,
 // units, cash flow and airship strength chosen on the screen.
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/frontend/skirmish_menu.h"
 #include "game/play/level_file.h"
 #include "game/units/components/factory_component.h"
+#include "platform/close_request.h"
 #include "tests/game/play/play_fixture.h"
 #include "tests/support/hostile_file.h"
 #include "tests/support/image_files.h"
@@ -96,14 +98,20 @@ protected:
         return *found;
     }
 
-    // Forward on the screen, then frames as the main loop runs them (each
-    // state handed back replaces the current one) through the skirmish
-    // loading screen until the level or another screen stands; `game` is
-    // the level when it was built. Returns the screen reached.
+    // Forward on the screen, then frames through the skirmish loading
+    // screen as Load runs them. Returns the screen reached.
     orvel::StatePtr StartFromMenu() {
         orvel::StatePtr current = Click("Forward");
         EXPECT_EQ(NameOf(current), "TARNMOORE_STATE_SkirmishLoading");
-        for (int frame = 0; current && frame < 300; ++frame) {
+        return Load(current);
+    }
+
+    // Frames as the main loop runs them (each state handed back replaces
+    // `current`) from the skirmish loading screen until the level or
+    // another screen stands, or `frames` have run; `game` is the level when
+    // it was built. Returns the screen reached, or nothing.
+    orvel::StatePtr Load(orvel::StatePtr& current, int frames = 300) {
+        for (int frame = 0; current && frame < frames; ++frame) {
             snapshot->Poll();
             const orvel::StatePtr next = current->Update(*snapshot, FRAME_TIME);
             if (!next) {
@@ -293,6 +301,38 @@ TEST_F(SkirmishPlayTest, AUserLevelPlaysAndOneThatCannotBeBuiltReturnsToTheSetup
             EXPECT_TRUE(messages.empty());
         }
     }
+}
+
+// Installs the handlers of the requests to end the game for one scope;
+// the request is only noted, as the game's own callback does.
+struct CloseHandlersInstalled {
+    CloseHandlersInstalled() {
+        InstallCloseHandlers([] {});
+    }
+    ~CloseHandlersInstalled() { RemoveCloseHandlers(); }
+};
+
+// SIGTERM while a level loads stops the loading between its pictures: the
+// loading screen hands back no next screen and says nothing, so that the
+// main loop ends the game. Unasked, the same screen then builds the level.
+TEST_F(SkirmishPlayTest, SigtermWhileALevelLoadsStopsTheLoadingWithoutAWord) {
+    menu = std::make_shared<SkirmishMenu>();
+    orvel::StatePtr loading = Click("Forward");
+    ASSERT_EQ(NameOf(loading), "TARNMOORE_STATE_SkirmishLoading");
+    {
+        const CloseHandlersInstalled handlers;
+        std::raise(SIGTERM);
+        ASSERT_TRUE(IsCloseRequested());
+        // Two seconds: the fade into the screen, then attempts to load.
+        EXPECT_EQ(NameOf(Load(loading, 120)), "");
+        EXPECT_EQ(NameOf(loading), "TARNMOORE_STATE_SkirmishLoading");
+        EXPECT_EQ(Unwrap(loading), loading) << "the fade into the loading screen has ended";
+        EXPECT_FALSE(game);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+    EXPECT_EQ(NameOf(Load(loading)), "TARNMOORE_STATE_Mechanica");
+    ASSERT_TRUE(game);
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // A file that the listing takes: a picture is read as far as its header,
