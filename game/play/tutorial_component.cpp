@@ -299,6 +299,9 @@ void TutorialComponent::RunLevel1() {
 void TutorialComponent::RunLevel2() {
     const float* atOwner = ownerMatrix.m;
     const int own = GetOwnerTeam();
+    // The steps on carrying a soldier past the gun hold only while it is
+    // manned: a turret that has fallen or changed sides shells no one.
+    const bool gunManned = Find({false, -1, false, ARTILLERY, -1.0f, {}}) != nullptr;
     if (!Marked("TUTORIAL_DIALOG_T2M0_GroundTurretInf") && !dialog->IsShowing() &&
         levelTime > 4.0f) {
         if (orvel::Body* turret = Find({false, -1, false, ARTILLERY, -1.0f, {}})) {
@@ -314,13 +317,12 @@ void TutorialComponent::RunLevel2() {
     if (Marked("TUTORIAL_DIALOG_T2M1_WatchInfantry") &&
         !Marked("TUTORIAL_DIALOG_T2M2_InfantryShot") && !dialog->IsShowing()) {
         // Wherever he falls: a player who waits at home still learns how
-        // to carry the next soldier past the gun, as long as it is manned.
-        if (Find({false, own, false, INFANTRY, -1.0f, {DYING_ON_GROUND}}) &&
-            Find({false, -1, false, ARTILLERY, -1.0f, {}})) {
+        // to carry the next soldier past the gun.
+        if (gunManned && Find({false, own, false, INFANTRY, -1.0f, {DYING_ON_GROUND}})) {
             ShowStep("TUTORIAL_DIALOG_T2M2_InfantryShot", 0.0f, 0.0f, false, atOwner);
         }
     }
-    if (Marked("TUTORIAL_DIALOG_T2M2_InfantryShot") &&
+    if (gunManned && Marked("TUTORIAL_DIALOG_T2M2_InfantryShot") &&
         !Marked("TUTORIAL_DIALOG_T2M5_MagdInfCanSeeTurr") && !dialog->IsShowing() &&
         MagnetHolds(own, INFANTRY)) {
         if (orvel::Body* turret = Find({false, -1, false, ARTILLERY, NEAR_UNIT, {}})) {

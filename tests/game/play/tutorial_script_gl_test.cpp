@@ -570,6 +570,39 @@ TEST_F(TutorialScriptTest, LevelTwoTellsOfALostSoldierOnlyWhileTheArtilleryIsMan
     EXPECT_FALSE(Shown("T2M2_InfantryShot"));
 }
 
+// Once the gunner has fallen, a soldier on the magnet is told no more how
+// to pass the gun.
+TEST_F(TutorialScriptTest, LevelTwoTellsHowToPassTheArtilleryOnlyWhileItIsManned) {
+    StartLesson(2);
+    ASSERT_TRUE(ShowsStep("T2M0_GroundTurretInf", 5 * 60));
+    Dismiss();
+    FlyTo(GOOD_FACTORY_X);
+    Buy(0);
+    ASSERT_TRUE(ShowsStep("T2M1_WatchInfantry", 30 * 60));
+    Dismiss();
+    while (ComponentBody* soldier = FindUnit(1, "Infantry", "moving")) {
+        soldier->SendMessage(MESSAGE_DIE, 0);
+    }
+    ASSERT_TRUE(ShowsStep("T2M2_InfantryShot", 10 * 60));
+    Dismiss();
+
+    static_cast<ComponentBody*>(FindBody(-1, "Static_ArtilleryTurret"))
+        ->SendMessage(MESSAGE_HURT, 6);
+    Buy(0);
+    for (int i = 0; i < 30 * 60 && FindUnit(1, "Infantry", "moving") == nullptr; ++i) {
+        Run(1);
+    }
+    const orvel::Matrix4 walker = Unit(1, "Infantry")->GetMatrix();
+    MoveAirship(walker.m[12] * SCALE, walker.m[13] * SCALE + 70.0f);
+    bool lifted = false;
+    for (int i = 0; i < 5 * 60 && !Dialog().IsShowing(); ++i) {
+        Run(1, [](int) { return Keys({orvel::KEY_SLOT_LEFT_CTRL}); });
+        lifted = lifted || FindUnit(1, "Infantry", "magneted") != nullptr;
+    }
+    EXPECT_TRUE(lifted);
+    EXPECT_FALSE(Shown("T2M4_MagdInfNoSeeTurr"));
+}
+
 TEST_F(TutorialScriptTest, LevelThreeShowsTheBunkersOfEachSideThenATankBeatenByOurs) {
     StartLesson(3);
     for (const char* step : {"T3M0_EnemyBunker", "T3M1_NeutralBunker", "T3M2_FriendlyBunker"}) {
