@@ -155,6 +155,25 @@ protected:
         return nullptr;
     }
 
+    // Lesson 3 up to its first soldiers marching out under the airship at
+    // home, both steps on the way closed.
+    void SendSoldiersFromHome() {
+        StartLesson(2);
+        ASSERT_TRUE(ShowsStep("T2M0_GroundTurretInf", 5 * 60));
+        Dismiss();
+        FlyTo(GOOD_FACTORY_X);
+        Buy(0);
+        ASSERT_TRUE(ShowsStep("T2M1_WatchInfantry", 30 * 60));
+        Dismiss();
+    }
+
+    // Each of our soldiers on the march dies where he is, as if shelled.
+    void KillMarchingSoldiers() {
+        while (ComponentBody* soldier = FindUnit(1, "Infantry", "moving")) {
+            soldier->SendMessage(MESSAGE_DIE, 0);
+        }
+    }
+
     // Runs until the level hands over to the next screen; the trigger fired.
     std::string RunToEnd(int limit) {
         Run(limit);
@@ -548,19 +567,11 @@ TEST_F(TutorialScriptTest, LevelTwoPointsAtTheArtilleryAndTheEnemyWaitsToBuy) {
 // The shelled soldier's step says how to carry the next one past the gun:
 // once the gunner has fallen, a soldier lost anywhere does not bring it.
 TEST_F(TutorialScriptTest, LevelTwoTellsOfALostSoldierOnlyWhileTheArtilleryIsManned) {
-    StartLesson(2);
-    ASSERT_TRUE(ShowsStep("T2M0_GroundTurretInf", 5 * 60));
-    Dismiss();
-    FlyTo(GOOD_FACTORY_X);
-    Buy(0);
-    ASSERT_TRUE(ShowsStep("T2M1_WatchInfantry", 30 * 60));
-    Dismiss();
+    ASSERT_NO_FATAL_FAILURE(SendSoldiersFromHome());
 
     static_cast<ComponentBody*>(FindBody(-1, "Static_ArtilleryTurret"))
         ->SendMessage(MESSAGE_HURT, 6);
-    while (ComponentBody* soldier = FindUnit(1, "Infantry", "moving")) {
-        soldier->SendMessage(MESSAGE_DIE, 0);
-    }
+    KillMarchingSoldiers();
     bool fell = false;
     for (int i = 0; i < 10 * 60 && !Shown("T2M2_InfantryShot"); ++i) {
         Run(1);
@@ -573,16 +584,8 @@ TEST_F(TutorialScriptTest, LevelTwoTellsOfALostSoldierOnlyWhileTheArtilleryIsMan
 // Once the gunner has fallen, a soldier on the magnet is told no more how
 // to pass the gun.
 TEST_F(TutorialScriptTest, LevelTwoTellsHowToPassTheArtilleryOnlyWhileItIsManned) {
-    StartLesson(2);
-    ASSERT_TRUE(ShowsStep("T2M0_GroundTurretInf", 5 * 60));
-    Dismiss();
-    FlyTo(GOOD_FACTORY_X);
-    Buy(0);
-    ASSERT_TRUE(ShowsStep("T2M1_WatchInfantry", 30 * 60));
-    Dismiss();
-    while (ComponentBody* soldier = FindUnit(1, "Infantry", "moving")) {
-        soldier->SendMessage(MESSAGE_DIE, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(SendSoldiersFromHome());
+    KillMarchingSoldiers();
     ASSERT_TRUE(ShowsStep("T2M2_InfantryShot", 10 * 60));
     Dismiss();
 
