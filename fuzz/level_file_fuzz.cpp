@@ -18,6 +18,8 @@
 
 namespace {
 
+bool NeverStop() { return false; }
+
 // Tiles exactly as wide as the ground's nodes span, which the check of the
 // ground against its tiles accepts.
 void BuildGround(const LevelFile& level) {
@@ -36,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& name = file.Write(data, size);
     const std::string folder = boost::filesystem::path(name).parent_path().string();
     try {
-        CheckLevelFolder(folder);
+        CheckLevelFolder(folder, NeverStop);
     } catch (const orvel::Exception&) {
     }
     try {
-        CheckNamedFiles(ReadLevelFile(folder, false));
+        CheckNamedFiles(ReadLevelFile(folder, false), NeverStop);
     } catch (const orvel::Exception&) {
     }
     // The ground is built whether or not the files named exist, which the

@@ -129,12 +129,15 @@ void ReadBbqFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffe
 }
 
 PictureHeader ReadBbqHeader(const std::string& name) {
-    const std::vector<char> head = ReadResourceHead(name, MAX_BBQ_FILE_BYTES, BBQ_HEADER_SIZE);
-    const BbqImage image =
-        ParseBbqFields(reinterpret_cast<const uint8_t*>(head.data()), head.size(), name);
+    const ResourceFile file(name, MAX_BBQ_FILE_BYTES);
+    uint8_t head[BBQ_HEADER_SIZE];
+    const size_t read = file.ReadAt(0, sizeof head, reinterpret_cast<char*>(head));
+    const BbqImage image = ParseBbqFields(head, read, name);
     PictureHeader header;
     header.width = image.width;
     header.height = image.height;
+    const uint64_t held = file.GetSize() - BBQ_HEADER_SIZE;
+    header.missingBytes = PixelBytes(image) > held ? PixelBytes(image) - held : 0;
     return header;
 }
 

@@ -51,7 +51,8 @@ void ReadBbqFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buffe
 
 // The size of .bbq resource `name`, from its header alone: only those bytes
 // of a loose file are read. A header that ParseBbqImage would refuse is
-// refused alike; whether the pixels follow is found out when it is read.
+// refused alike; pixels that it promises beyond the file's end are told in
+// the header's missingBytes.
 PictureHeader ReadBbqHeader(const std::string& name);
 
 }  // namespace orvel

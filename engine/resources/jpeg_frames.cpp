@@ -1,7 +1,10 @@
 #include "engine/resources/jpeg_frames.h"
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -53,38 +56,111 @@ void MonitorScans(j_common_ptr common) {
     }
 }
 
-// The scans of a JPEG: its start-of-scan markers, found by walking the
-// markers as the decoder reads them. A marker segment is passed over by its
-// length; entropy-coded data, where a 0xFF byte is followed by a zero byte
-// or a restart marker, runs up to the next other marker. The walk ends at
-// the end-of-image marker, where the decoder stops reading.
-uint32_t CountJpegScans(const std::vector<char>& bytes) {
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const size_t size = bytes.size();
+// Reads a resource front to back through a window of a few kilobytes, so
+// that a walk over a JPEG's markers holds little of it at a time and
+// passes over a segment without reading it.
+class ByteWalk {
+public:
+    explicit ByteWalk(const ResourceFile& file) : file(file) {}
+
+    uint64_t Offset() const { return at; }
+    // True when `count` more bytes follow the offset.
+    bool Has(uint64_t count) const { return at < end && end - at >= count; }
+    // The byte `ahead` bytes past the offset, which Has(ahead + 1) promises.
+    uint8_t Peek(size_t ahead) {
+        if (!Holds(at + ahead)) {
+            Fill();
+        }
+        return Holds(at + ahead) ? uint8_t(window[size_t(at + ahead - start)]) : 0;
+    }
+    void Advance(uint64_t count) { at += count; }
+    // Moves to the next 0xFF byte, or to the end.
+    void AdvanceToMarkerByte() {
+        while (Has(1)) {
+            if (!Holds(at)) {
+                Fill();
+            }
+            const char* from = window.data() + (at - start);
+            const void* found = std::memchr(from, 0xFF, size_t(start + filled - at));
+            if (found != nullptr) {
+                at += uint64_t(static_cast<const char*>(found) - from);
+                return;
+            }
+            at = start + filled;
+        }
+    }
+
+private:
+    bool Holds(uint64_t offset) const { return offset >= start && offset < start + filled; }
+
+    // Reads the window from the offset on. A file that has shrunk since it
+    // was opened ends where its bytes end.
+    void Fill() {
+        start = at;
+        filled = file.ReadAt(start, window.size(), window.data());
+        if (filled < window.size() && filled < end - at) {
+            end = at + filled;
+        }
+    }
+
+    const ResourceFile& file;
+    std::array<char, 1 << 16> window;
+    uint64_t start = 0;
+    size_t filled = 0;
+    uint64_t at = 0;
+    uint64_t end = file.GetSize();
+};
+
+// What the walk over a JPEG's markers finds.
+struct JpegMarkers {
     uint32_t scans = 0;
-    size_t at = 0;
-    while (at + 1 < size) {
-        const uint8_t marker = data[at + 1];
-        if (data[at] != 0xFF || marker == 0xFF) {
-            ++at;
+    // Where the first scan's header ends: the bytes that the decoder reads
+    // for the picture's header. The whole file when it has no scan.
+    uint64_t headerEnd = 0;
+};
+
+// Walks the markers as the decoder reads them and counts the start-of-scan
+// markers. A marker segment is passed over by its length; entropy-coded
+// data, where a 0xFF byte is followed by a zero byte or a restart marker,
+// runs up to the next other marker. The walk ends at the end-of-image
+// marker, where the decoder stops reading, or at the first scan beyond
+// MAX_JPEG_SCANS, which refuses the picture whatever follows.
+JpegMarkers WalkJpegMarkers(const ResourceFile& file) {
+    ByteWalk walk(file);
+    JpegMarkers found;
+    found.headerEnd = file.GetSize();
+    while (walk.Has(2)) {
+        walk.AdvanceToMarkerByte();
+        if (!walk.Has(2)) {
+            break;
+        }
+        const uint8_t marker = walk.Peek(1);
+        if (marker == 0xFF) {
+            walk.Advance(1);
             continue;
         }
-        at += 2;
+        walk.Advance(2);
         // A zero byte after 0xFF is a 0xFF of entropy-coded data.
         const bool standsAlone = marker == 0x00 || marker == MARKER_TEM || marker == MARKER_SOI ||
                                  (marker >= MARKER_RST0 && marker <= MARKER_RST7);
         if (marker == MARKER_EOI) {
             break;
         }
-        if (standsAlone || at + 1 >= size) {
+        if (standsAlone || !walk.Has(2)) {
             continue;
         }
+        walk.Advance(uint64_t(walk.Peek(0)) << 8 | walk.Peek(1));
         if (marker == MARKER_SOS) {
-            ++scans;
+            ++found.scans;
+            if (found.scans == 1) {
+                found.headerEnd = std::min(walk.Offset(), file.GetSize());
+            }
+            if (found.scans > MAX_JPEG_SCANS) {
+                break;
+            }
         }
-        at += size_t(data[at]) << 8 | data[at + 1];
     }
-    return scans;
+    return found;
 }
 
 // Owns one decompressor over a picture's bytes, which must outlive it.
@@ -191,15 +267,18 @@ void ReadJpegFrame(FrameSheet& sheet, const std::string& name, PixelBuffer& buff
 }
 
 PictureHeader ReadJpegHeader(const std::string& name) {
-    const std::vector<char> bytes = ReadResource(name, MAX_JPEG_FILE_BYTES);
-    JpegDecoder decoder(bytes);
+    const ResourceFile file(name, MAX_JPEG_FILE_BYTES);
+    const JpegMarkers markers = WalkJpegMarkers(file);
+    std::vector<char> head(size_t(markers.headerEnd));
+    head.resize(file.ReadAt(0, head.size(), head.data()));
+    JpegDecoder decoder(head);
     if (!decoder.ReadHeader()) {
         decoder.Refuse(name);
     }
     PictureHeader header;
     header.width = decoder.ClaimedWidth();
     header.height = decoder.ClaimedHeight();
-    header.scans = CountJpegScans(bytes);
+    header.scans = markers.scans;
     return header;
 }
 

@@ -36,6 +36,14 @@ std::string ExceptionSheetTooLarge::What() const {
            ".\nFile: " + file.string();
 }
 
+ExceptionPictureCutShort::ExceptionPictureCutShort(const std::string& file, uint64_t missingBytes)
+    : ExceptionFile(file, PICTURE_CATEGORY), missingBytes(missingBytes) {}
+
+std::string ExceptionPictureCutShort::What() const {
+    return "Picture Cut Short: the file ends " + std::to_string(missingBytes) +
+           " bytes before the end of the pixels that its header promises.\nFile: " + file.string();
+}
+
 void CheckPictureSize(const std::string& name, uint32_t width, uint32_t height,
                       const PictureLimits& limits) {
     if (width > limits.maxWidth || height > limits.maxHeight ||
@@ -49,6 +57,9 @@ void CheckPictureHeader(const std::string& name, const PictureHeader& header,
     CheckPictureSize(name, header.width, header.height, limits);
     if (header.scans > MAX_JPEG_SCANS) {
         throw ExceptionPictureTooManyScans(name);
+    }
+    if (header.missingBytes > 0) {
+        throw ExceptionPictureCutShort(name, header.missingBytes);
     }
 }
 

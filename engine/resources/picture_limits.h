@@ -19,6 +19,9 @@ struct PictureHeader {
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t scans = 1;
+    // Bytes of pixels that the header promises beyond the file's end: a
+    // .bbq cut short, which its reader refuses.
+    uint64_t missingBytes = 0;
 };
 
 // The largest picture of a kind: its width, its height and its pixels in all.
@@ -78,13 +81,24 @@ private:
     uint64_t pixels;
 };
 
+// A picture whose file ends before the pixels that its header promises.
+class ExceptionPictureCutShort : public ExceptionFile {
+public:
+    ExceptionPictureCutShort(const std::string& file, uint64_t missingBytes);
+    std::string What() const override;
+
+private:
+    uint64_t missingBytes;
+};
+
 // Throws ExceptionPictureTooLarge for picture `name` when a size of
 // `width` x `height` exceeds `limits`.
 void CheckPictureSize(const std::string& name, uint32_t width, uint32_t height,
                       const PictureLimits& limits);
 
 // Throws when the header exceeds `limits` (ExceptionPictureTooLarge) or
-// MAX_JPEG_SCANS (ExceptionPictureTooManyScans).
+// MAX_JPEG_SCANS (ExceptionPictureTooManyScans), or promises pixels beyond
+// the file's end (ExceptionPictureCutShort).
 void CheckPictureHeader(const std::string& name, const PictureHeader& header,
                         const PictureLimits& limits);
 

@@ -1,9 +1,7 @@
 #include "engine/resources/regular_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,13 +73,9 @@ size_t RegularFile::ReadAt(uint64_t offset, size_t count, char* out) const {
 }
 
 std::vector<char> ReadRegularFile(const std::string& path, uint64_t maxBytes) {
-    return ReadRegularFileHead(path, maxBytes, std::numeric_limits<size_t>::max());
-}
-
-std::vector<char> ReadRegularFileHead(const std::string& path, uint64_t maxBytes, size_t count) {
     const RegularFile file(path);
     RefuseLarger(file, path, maxBytes);
-    std::vector<char> bytes(size_t(std::min<uint64_t>(file.GetSize(), count)));
+    std::vector<char> bytes(size_t(file.GetSize()));
     bytes.resize(file.ReadAt(0, bytes.size(), bytes.data()));
     return bytes;
 }

@@ -41,10 +41,6 @@ private:
 // that grows meanwhile is read as it was.
 std::vector<char> ReadRegularFile(const std::string& path, uint64_t maxBytes);
 
-// The first `count` bytes of the file at `path`, or all of it when it is
-// shorter, refused as ReadRegularFile refuses it.
-std::vector<char> ReadRegularFileHead(const std::string& path, uint64_t maxBytes, size_t count);
-
 // Refuses the file at `path` as ReadRegularFile does, and reads none of it.
 void CheckRegularFile(const std::string& path, uint64_t maxBytes);
 

@@ -219,14 +219,32 @@ std::vector<char> ReadResource(const std::string& rawName, uint64_t maxBytes) {
     return ReadMember(*member, maxBytes);
 }
 
-std::vector<char> ReadResourceHead(const std::string& rawName, uint64_t maxBytes, size_t count) {
+ResourceFile::ResourceFile(const std::string& rawName, uint64_t maxBytes) {
     const std::string name = NormaliseResourceName(rawName);
     if (FindMember(name) == nullptr) {
-        return ReadRegularFileHead(name, maxBytes, count);
+        file.reset(new RegularFile(name));
+        if (file->GetSize() > maxBytes) {
+            throw ExceptionFileTooLarge(name, maxBytes);
+        }
+        return;
     }
-    std::vector<char> bytes = ReadResource(name, maxBytes);
-    bytes.resize(std::min(bytes.size(), count));
-    return bytes;
+    bytes = ReadResource(name, maxBytes);
+}
+
+ResourceFile::~ResourceFile() = default;
+
+uint64_t ResourceFile::GetSize() const { return file ? file->GetSize() : bytes.size(); }
+
+size_t ResourceFile::ReadAt(uint64_t offset, size_t count, char* out) const {
+    if (file) {
+        return file->ReadAt(offset, count, out);
+    }
+    if (offset >= bytes.size()) {
+        return 0;
+    }
+    const size_t read = size_t(std::min<uint64_t>(count, bytes.size() - offset));
+    std::memcpy(out, bytes.data() + offset, read);
+    return read;
 }
 
 IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes) {

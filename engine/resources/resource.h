@@ -65,9 +65,28 @@ const uint64_t MAX_RESOURCE_BYTES = 16 << 20;
 // the datafile are such bytes; any other object type is
 // ExceptionFileFormatInvalid naming the object and the datafile.
 std::vector<char> ReadResource(const std::string& name, uint64_t maxBytes = MAX_RESOURCE_BYTES);
-// The first `count` bytes of the resource, or all of it when it is shorter,
-// refused as ReadResource refuses it. Of a loose file no more is read.
-std::vector<char> ReadResourceHead(const std::string& name, uint64_t maxBytes, size_t count);
+class RegularFile;
+
+// A resource opened for reading piece by piece, refused as ReadResource
+// refuses it: a header check reads only the bytes it needs of a loose file,
+// and a datafile member, which the game reads whole anyway, is held in
+// memory.
+class ResourceFile {
+public:
+    ResourceFile(const std::string& name, uint64_t maxBytes);
+    ~ResourceFile();
+    ResourceFile(const ResourceFile&) = delete;
+    ResourceFile& operator=(const ResourceFile&) = delete;
+
+    uint64_t GetSize() const;
+    // Reads up to `count` bytes from `offset` into `out` and returns how many
+    // it read: fewer only where the resource ends.
+    size_t ReadAt(uint64_t offset, size_t count, char* out) const;
+
+private:
+    std::unique_ptr<RegularFile> file;  // a loose file; null for a member
+    std::vector<char> bytes;            // a member's bytes
+};
 // The same bytes as a stream that owns them.
 IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes = MAX_RESOURCE_BYTES);
 // Refuses the resource as ReadResource would for want of it, of a regular

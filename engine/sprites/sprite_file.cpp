@@ -173,9 +173,9 @@ std::string ResolveFrameName(const std::string& description, const std::string& 
     const std::string path = WithForwardSlashes(description);
     const std::string::size_type slash = path.rfind('/');
     if (slash == std::string::npos) {
-        return WithForwardSlashes(frame);
+        return NormaliseResourceName(WithForwardSlashes(frame));
     }
-    return path.substr(0, slash) + "/" + WithForwardSlashes(frame);
+    return NormaliseResourceName(path.substr(0, slash) + "/" + WithForwardSlashes(frame));
 }
 
 void ParseSpriteFile(const std::string& text, SpriteDescription& description) {

@@ -39,8 +39,10 @@ bool IsPictureName(const std::string& name);
 // for a description. Its frames are files of their own.
 uint64_t MaxSpriteFileBytes(const std::string& name);
 
-// A frame name of a description resolved against the description's folder.
-// A backslash in either name is a folder separator.
+// A frame name of a description resolved against the description's folder,
+// in the one spelling that NormaliseResourceName gives it, so that a picture
+// named in several ways is known as one. A backslash in either name is a
+// folder separator.
 std::string ResolveFrameName(const std::string& description, const std::string& frame);
 
 // Runs the sprite-file grammar over the whole text and appends the frames it

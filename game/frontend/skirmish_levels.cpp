@@ -48,7 +48,7 @@ bool HoldsLevelFile(const boost::filesystem::path& levelFile) {
 // Adds the user levels of `folder`. The folder is the users' own: nothing in
 // it may stop the program, so what cannot be used is reported and left out.
 void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& entries,
-                   std::vector<std::string>& problems, bool (*stopRequested)()) {
+                   std::vector<std::string>& problems, StopRequestedCheck stopRequested) {
     namespace fs = boost::filesystem;
     boost::system::error_code error;
     if (!fs::is_directory(folder, error)) {
@@ -66,7 +66,9 @@ void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& e
         const std::string leftOut =
             "The level \"" + name + "\" in \"" + folder + "\" is left out: ";
         try {
-            CheckLevelFolder(folder + "/" + name);
+            CheckLevelFolder(folder + "/" + name, stopRequested);
+        } catch (const LevelLoadingStopped&) {
+            return;
         } catch (const orvel::Exception& failure) {
             problems.push_back(leftOut + failure.What());
             continue;
@@ -86,7 +88,7 @@ void AddUserLevels(const std::string& folder, std::vector<SkirmishLevelEntry>& e
 std::vector<SkirmishLevelEntry> SkirmishLevelEntries(int highestLevelReached,
                                                      const std::string& extraFolder,
                                                      std::vector<std::string>& problems,
-                                                     bool (*stopRequested)()) {
+                                                     StopRequestedCheck stopRequested) {
     std::vector<SkirmishLevelEntry> entries;
     for (const BuiltInLevel& level : BUILT_IN_LEVELS) {
         entries.push_back(SkirmishLevelEntry{level.name, level.folder,

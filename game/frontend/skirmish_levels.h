@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/play/level_loading_stopped.h"
+
 // One row of the skirmish level list.
 struct SkirmishLevelEntry {
     std::string name;    // shown in the list
@@ -26,10 +28,10 @@ extern const char EXTRA_LEVELS_FOLDER[];
 // read for want of memory, is left out with a line in `problems` that names
 // it and says why, as is a folder that cannot be listed at all. A missing
 // `extraFolder` adds no rows. Reading many large user levels takes long, so
-// `stopRequested` is asked before each user folder; once it is true no more
-// folders are read, and the rows made so far are returned with the final
-// separator.
+// `stopRequested` is asked before each user folder and each file that a
+// level names; once it is true no more is read, and the rows made so far
+// are returned with the final separator.
 std::vector<SkirmishLevelEntry> SkirmishLevelEntries(int highestLevelReached,
                                                      const std::string& extraFolder,
                                                      std::vector<std::string>& problems,
-                                                     bool (*stopRequested)());
+                                                     StopRequestedCheck stopRequested);

@@ -1,9 +1,9 @@
 #include "game/play/level_file.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
-#include <set>
 
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
@@ -12,16 +12,17 @@
 #include "engine/resources/resource.h"
 #include "engine/sound/ogg_player.h"
 #include "engine/sprites/sprite_file.h"
+#include "game/play/level_loading_stopped.h"
 
 const PropertyKey STATIC_FACTORY("Static_Factory");
+const PropertyKey SKY_LAYER_KEY("skyLayer");
+const PropertyKey MOUNTAINS_LAYER_KEY("mountainsLayer");
+const PropertyKey FOREGROUND_KEY("foreground");
+const PropertyKey MIDGROUND_KEY("midground");
 
 namespace {
 
 const PropertyKey KEY_MUSIC("music");
-const PropertyKey KEY_SKY_LAYER("skyLayer");
-const PropertyKey KEY_MOUNTAINS_LAYER("mountainsLayer");
-const PropertyKey KEY_FOREGROUND("foreground");
-const PropertyKey KEY_MIDGROUND("midground");
 const PropertyKey KEY_MIDGROUND_SCROLL_RATIO("midgroundScrollRatio");
 const PropertyKey KEY_NODE_HEIGHTS("nodeHeights");
 const PropertyKey KEY_NODE_SPACING("nodeSpacing");
@@ -174,6 +175,13 @@ std::string InFolder(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
+// A file that the level names, in the one spelling by which it is read:
+// "a/../t.bbq" and "./t.bbq" are "t.bbq", so that the checks, the caches
+// and the loads know a file named in several ways as one.
+std::string NamedFile(const std::string& folder, const std::string& name) {
+    return orvel::NormaliseResourceName(InFolder(folder, name));
+}
+
 std::vector<std::string> TileNames(const KeyReader& reader, const std::string& folder,
                                    PropertyKey key) {
     std::vector<std::string> names = reader.Strings(*reader.List(key), KeyReader::Quoted(key));
@@ -181,7 +189,7 @@ std::vector<std::string> TileNames(const KeyReader& reader, const std::string& f
         reader.Fail(KeyReader::Quoted(key) + " names no tile.");
     }
     for (std::string& name : names) {
-        name = InFolder(folder, name);
+        name = NamedFile(folder, name);
     }
     return names;
 }
@@ -190,100 +198,173 @@ std::vector<std::string> TileNames(const KeyReader& reader, const std::string& f
 // for play; `tilesNeeded` false passes over a row whose key is absent.
 void ReadNamedFiles(const KeyReader& reader, bool tilesNeeded, LevelFile& level) {
     if (reader.Has(KEY_MUSIC)) {
-        level.music = InFolder(level.folder, reader.String(KEY_MUSIC));
+        level.music = NamedFile(level.folder, reader.String(KEY_MUSIC));
     }
-    if (reader.Has(KEY_SKY_LAYER)) {
-        level.skyLayer = InFolder(level.folder, reader.String(KEY_SKY_LAYER));
+    if (reader.Has(SKY_LAYER_KEY)) {
+        level.skyLayer = NamedFile(level.folder, reader.String(SKY_LAYER_KEY));
     }
-    if (reader.Has(KEY_MOUNTAINS_LAYER)) {
-        level.mountainsLayer = InFolder(level.folder, reader.String(KEY_MOUNTAINS_LAYER));
+    if (reader.Has(MOUNTAINS_LAYER_KEY)) {
+        level.mountainsLayer = NamedFile(level.folder, reader.String(MOUNTAINS_LAYER_KEY));
     }
-    if (tilesNeeded || reader.Has(KEY_FOREGROUND)) {
-        level.foreground = TileNames(reader, level.folder, KEY_FOREGROUND);
+    if (tilesNeeded || reader.Has(FOREGROUND_KEY)) {
+        level.foreground = TileNames(reader, level.folder, FOREGROUND_KEY);
     }
-    if (tilesNeeded || reader.Has(KEY_MIDGROUND)) {
-        level.midground = TileNames(reader, level.folder, KEY_MIDGROUND);
+    if (tilesNeeded || reader.Has(MIDGROUND_KEY)) {
+        level.midground = TileNames(reader, level.folder, MIDGROUND_KEY);
     }
 }
 
 // The most bytes that the reader of a file's kind reads of it.
 typedef uint64_t (*FileBound)(const std::string& file);
 
-// Opens the file that `what` names as its reader will, bounded by
-// `maxBytes` of its kind, and reads none of it. A file that is missing, no
-// regular file or too large refuses the level, naming the level file, the
-// key and the file.
-void CheckNamedFile(const LevelFile& level, const std::string& what, const std::string& file,
-                    FileBound maxBytes) {
-    if (file.empty()) {
-        return;
-    }
-    try {
-        orvel::CheckResource(file, maxBytes(file));
-    } catch (const orvel::Exception& refusal) {
-        KeyReader::FailIn(level.path, what + ": " + refusal.What());
-    }
-}
+// The walk over the files that a level names, made before any picture is
+// decoded. Each file is checked once under its one name, however often the
+// level names it. What the level's pictures decode to is added up as their
+// headers are read, and the level is refused as soon as it is over its
+// budget: the pixels of all its pictures, the frames of all its tiles and
+// the tiles of each row. The stop check is asked before each file.
+class NamedFileCheck {
+public:
+    NamedFileCheck(const LevelFile& level, StopRequestedCheck stopRequested)
+        : level(level), stopRequested(stopRequested) {}
 
-// Reads the header of picture `file` that `what` names, which refuses one
-// that cannot be read as CheckNamedFile does, and refuses the level when
-// the picture exceeds the limits of its kind or has too many scans. Returns
-// the header; that of no picture for an empty name.
-orvel::PictureHeader CheckNamedPicture(const LevelFile& level, const std::string& what,
-                                       const std::string& file,
-                                       const orvel::PictureLimits& limits) {
-    if (file.empty()) {
-        return orvel::PictureHeader();
-    }
-    try {
-        return orvel::CheckPicture(file, limits);
-    } catch (const orvel::Exception& refusal) {
-        KeyReader::FailIn(level.path, what + ": " + refusal.What());
-    }
-}
-
-// A tile is a sprite: a picture, or a description of frames whose pictures
-// are checked each. A row may name a tile many times, and a description a
-// picture many times: each is checked once, and its pixels kept for the
-// sheets of the tiles that name it.
-struct CheckedTiles {
-    std::set<std::string> sprites;
-    std::map<std::string, uint64_t> picturePixels;
-};
-
-void CheckTileFiles(const LevelFile& level, PropertyKey key, const std::vector<std::string>& tiles,
-                    CheckedTiles& checked) {
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        if (!checked.sprites.insert(tiles[i]).second) {
-            continue;
+    // Opens the file as its reader will, bounded by `maxBytes` of its
+    // kind, and reads none of it.
+    void CheckFile(const std::string& what, const std::string& file, FileBound maxBytes) {
+        if (file.empty()) {
+            return;
         }
-        const std::string what = KeyReader::Quoted(key) + " tile " + std::to_string(i + 1);
-        CheckNamedFile(level, what, tiles[i], orvel::MaxSpriteFileBytes);
+        StopIfRequested();
+        try {
+            orvel::CheckResource(file, maxBytes(file));
+        } catch (const orvel::Exception& refusal) {
+            RefuseNamedFile(level, what, refusal);
+        }
+    }
+
+    // A picture shown whole: the sky or the mountains.
+    void CheckPicture(const std::string& what, const std::string& file,
+                      const orvel::PictureLimits& limits) {
+        if (!file.empty()) {
+            const orvel::PictureHeader& header = Header(what, file, limits);
+            AddPixels(what, uint64_t(header.width) * header.height);
+        }
+    }
+
+    // Checks the tiles of the row at `key` in turn and returns the row's
+    // width; refuses the row as soon as it is wider than `maxWidth`.
+    uint32_t CheckRow(PropertyKey key, const std::vector<std::string>& tiles, uint64_t maxWidth) {
+        if (tiles.size() > MAX_ROW_TILES) {
+            KeyReader::FailIn(level.path, KeyReader::Quoted(key) + " names " +
+                                              std::to_string(tiles.size()) +
+                                              " tiles; a row holds at most " +
+                                              std::to_string(MAX_ROW_TILES) + ".");
+        }
+        uint64_t width = 0;
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            width += TileWidth(NamedFilePlace(key, i + 1), tiles[i]);
+            if (width > maxWidth) {
+                KeyReader::FailIn(level.path, "the " + KeyReader::Quoted(key) + " tiles 1 to " +
+                                                  std::to_string(i + 1) + " are " +
+                                                  std::to_string(width) +
+                                                  " pixels wide; the widest level is " +
+                                                  std::to_string(maxWidth) + " pixels.");
+            }
+        }
+        return uint32_t(width);
+    }
+
+private:
+    void StopIfRequested() const {
+        if (stopRequested()) {
+            throw LevelLoadingStopped();
+        }
+    }
+
+    // The header of picture `file`, read once; refuses the level when the
+    // picture cannot be read as its kind, or exceeds `limits`.
+    const orvel::PictureHeader& Header(const std::string& what, const std::string& file,
+                                       const orvel::PictureLimits& limits) {
+        auto found = headers.find(file);
+        try {
+            if (found == headers.end()) {
+                StopIfRequested();
+                found = headers.emplace(file, orvel::ReadPictureHeader(file)).first;
+            }
+            orvel::CheckPictureHeader(file, found->second, limits);
+        } catch (const orvel::Exception& refusal) {
+            RefuseNamedFile(level, what, refusal);
+        }
+        return found->second;
+    }
+
+    void AddPixels(const std::string& what, uint64_t count) {
+        pixels += count;
+        if (pixels > MAX_LEVEL_PICTURE_PIXELS) {
+            KeyReader::FailIn(level.path, what + ": the level's pictures up to here hold " +
+                                              std::to_string(pixels) +
+                                              " pixels in all; a level's pictures hold at most " +
+                                              std::to_string(MAX_LEVEL_PICTURE_PIXELS) + ".");
+        }
+    }
+
+    // A tile is a sprite: a picture, or a description of frames of one
+    // size, whose sheet holds every frame, a picture named again too. Its
+    // width is that of its frames.
+    uint32_t TileWidth(const std::string& what, const std::string& tile) {
+        const auto known = tileWidths.find(tile);
+        if (known != tileWidths.end()) {
+            return known->second;
+        }
+        CheckFile(what, tile, orvel::MaxSpriteFileBytes);
         std::vector<std::string> frames;
         try {
-            frames = orvel::ReadSpriteDescription(tiles[i]).frameNames;
+            frames = orvel::ReadSpriteDescription(tile).frameNames;
         } catch (const orvel::Exception& refusal) {
-            KeyReader::FailIn(level.path, what + ": " + refusal.What());
+            RefuseNamedFile(level, what, refusal);
         }
-        // The tile's sheet holds every frame, a picture named again too.
+        tileFrames += frames.size();
+        if (tileFrames > MAX_LEVEL_TILE_FRAMES) {
+            KeyReader::FailIn(level.path, what + ": the tiles up to here have " +
+                                              std::to_string(tileFrames) +
+                                              " frames in all; a level's tiles have at most " +
+                                              std::to_string(MAX_LEVEL_TILE_FRAMES) + ".");
+        }
         uint64_t sheetPixels = 0;
-        for (const std::string& frame : frames) {
-            auto found = checked.picturePixels.find(frame);
-            if (found == checked.picturePixels.end()) {
-                const orvel::PictureHeader header =
-                    CheckNamedPicture(level, what, frame, TILE_PICTURE_LIMITS);
-                found = checked.picturePixels.emplace(frame, uint64_t(header.width) * header.height)
-                            .first;
+        orvel::PictureHeader first;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const orvel::PictureHeader& frame = Header(what, frames[i], TILE_PICTURE_LIMITS);
+            if (i == 0) {
+                first = frame;
+            } else if (frame.width != first.width || frame.height != first.height) {
+                KeyReader::FailIn(level.path, what + ": frame " + std::to_string(i + 1) + ", \"" +
+                                                  frames[i] + "\", is " + SizeText(frame) +
+                                                  " pixels where the first is " + SizeText(first) +
+                                                  "; a tile's frames are of one size.");
             }
-            sheetPixels += found->second;
+            sheetPixels += uint64_t(frame.width) * frame.height;
         }
         try {
-            orvel::CheckSheetPixels(tiles[i], sheetPixels);
+            orvel::CheckSheetPixels(tile, sheetPixels);
         } catch (const orvel::Exception& refusal) {
-            KeyReader::FailIn(level.path, what + ": " + refusal.What());
+            RefuseNamedFile(level, what, refusal);
         }
+        AddPixels(what, sheetPixels);
+        tileWidths.emplace(tile, first.width);
+        return first.width;
     }
-}
+
+    static std::string SizeText(const orvel::PictureHeader& header) {
+        return std::to_string(header.width) + "x" + std::to_string(header.height);
+    }
+
+    const LevelFile& level;
+    StopRequestedCheck stopRequested;
+    std::map<std::string, orvel::PictureHeader> headers;
+    std::map<std::string, uint32_t> tileWidths;
+    uint64_t pixels = 0;
+    size_t tileFrames = 0;
+};
 
 void ReadScrollRatio(const KeyReader& reader, LevelFile& level) {
     if (!reader.Has(KEY_MIDGROUND_SCROLL_RATIO)) {
@@ -540,29 +621,31 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode) {
     return level;
 }
 
-void CheckNamedFiles(const LevelFile& level) {
-    CheckNamedFile(level, KeyReader::Quoted(KEY_MUSIC), level.music,
-                   [](const std::string&) { return orvel::OggPlayer::MAX_FILE_BYTES; });
-    CheckNamedPicture(level, KeyReader::Quoted(KEY_SKY_LAYER), level.skyLayer, SKY_PICTURE_LIMITS);
-    CheckNamedPicture(level, KeyReader::Quoted(KEY_MOUNTAINS_LAYER), level.mountainsLayer,
-                      MOUNTAINS_PICTURE_LIMITS);
-    CheckedTiles checkedTiles;
-    CheckTileFiles(level, KEY_FOREGROUND, level.foreground, checkedTiles);
-    CheckTileFiles(level, KEY_MIDGROUND, level.midground, checkedTiles);
+TileRowWidths CheckNamedFiles(const LevelFile& level, StopRequestedCheck stopRequested) {
+    NamedFileCheck check(level, stopRequested);
+    check.CheckFile(KeyReader::Quoted(KEY_MUSIC), level.music,
+                    [](const std::string&) { return orvel::OggPlayer::MAX_FILE_BYTES; });
+    check.CheckPicture(NamedFilePlace(SKY_LAYER_KEY), level.skyLayer, SKY_PICTURE_LIMITS);
+    check.CheckPicture(NamedFilePlace(MOUNTAINS_LAYER_KEY), level.mountainsLayer,
+                       MOUNTAINS_PICTURE_LIMITS);
+    TileRowWidths widths;
+    widths.foreground = check.CheckRow(FOREGROUND_KEY, level.foreground, uint64_t(MAX_LEVEL_WIDTH));
+    widths.midground = check.CheckRow(MIDGROUND_KEY, level.midground, UINT64_MAX);
+    return widths;
 }
 
-void CheckLevelFolder(const std::string& folder) {
+void CheckLevelFolder(const std::string& folder, StopRequestedCheck stopRequested) {
     LevelFile level;
     level.folder = folder;
     level.path = InFolder(folder, LEVEL_FILE_NAME);
     level.properties = ParseLevelFile(level.path);
     ReadNamedFiles(KeyReader(level.path, *level.properties, ""), false, level);
-    CheckNamedFiles(level);
+    CheckNamedFiles(level, stopRequested);
 }
 
 void CheckGroundFitsTiles(const LevelFile& level, uint32_t levelWidth) {
     if (levelWidth > uint32_t(MAX_LEVEL_WIDTH)) {
-        KeyReader::FailIn(level.path, "the " + KeyReader::Quoted(KEY_FOREGROUND) +
+        KeyReader::FailIn(level.path, "the " + KeyReader::Quoted(FOREGROUND_KEY) +
                                           " tiles make the level " + std::to_string(levelWidth) +
                                           " pixels wide; the widest level is " +
                                           std::to_string(MAX_LEVEL_WIDTH) + " pixels.");
@@ -576,9 +659,28 @@ void CheckGroundFitsTiles(const LevelFile& level, uint32_t levelWidth) {
                         std::to_string(level.nodeSpacing) + " does not fit the tiles: the " +
                         std::to_string(level.nodeHeights.size()) + " nodes span " +
                         std::to_string(span) + " pixels and the " +
-                        KeyReader::Quoted(KEY_FOREGROUND) + " tiles " + std::to_string(levelWidth) +
+                        KeyReader::Quoted(FOREGROUND_KEY) + " tiles " + std::to_string(levelWidth) +
                         "; the last node must lie at the tiles' right end or less "
                         "than one spacing beyond it.");
+}
+
+void CheckMidgroundCovers(const LevelFile& level, float levelWidth, float midgroundWidth) {
+    if (RequiredMidgroundWidth(levelWidth, level.midgroundScrollRatio) > midgroundWidth) {
+        KeyReader::FailIn(level.path, "The midground scroll ratio of " +
+                                          NumberText(level.midgroundScrollRatio) +
+                                          " is too high for the number of midground tiles there "
+                                          "are.");
+    }
+}
+
+std::string NamedFilePlace(PropertyKey key, size_t tile) {
+    const std::string quoted = KeyReader::Quoted(key);
+    return tile == 0 ? quoted : quoted + " tile " + std::to_string(tile);
+}
+
+void RefuseNamedFile(const LevelFile& level, const std::string& place,
+                     const orvel::Exception& refusal) {
+    KeyReader::FailIn(level.path, place + ": " + refusal.What());
 }
 
 std::vector<std::vector<int>> ReadPurchaseGroupsFile(const std::string& path) {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/exception.h"
 #include "engine/core/properties.h"
 #include "engine/core/property_key.h"
 #include "engine/resources/picture_limits.h"
+#include "game/play/level_loading_stopped.h"
 #include "game/play/play_field.h"
 #include "game/play/product.h"
 
@@ -68,6 +70,12 @@ struct LevelFile {
 // The object type of the building that makes a side's units.
 extern const PropertyKey STATIC_FACTORY;
 
+// The keys of "level.txt" that name the level's pictures.
+extern const PropertyKey SKY_LAYER_KEY;
+extern const PropertyKey MOUNTAINS_LAYER_KEY;
+extern const PropertyKey FOREGROUND_KEY;
+extern const PropertyKey MIDGROUND_KEY;
+
 // The largest level file: the widest level with a node every pixel, its
 // objects and its comments stay far below it. A larger file is refused
 // unread, so that no file can hold the game up or fill its memory.
@@ -101,26 +109,53 @@ orvel::PropertiesPtr ParseLevelFile(const std::string& path);
 // orvel::ExceptionFileNotFound when the file is missing.
 LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode);
 
-// Opens each file that the level names (its music, sky, mountains and the
-// tiles of both rows) as the reader of its kind opens it, without blocking,
-// and reads no more of a picture than its header: the whole of a JPEG,
-// whose scans are counted, and the first bytes of a .bbq. A tile's sprite
-// description is read for the pictures of its frames. No picture is
-// decoded. Throws orvel::ExceptionGeneral naming the level file, the key
-// and the file for one that is missing, is no regular file (a folder, a
-// FIFO, a device), is larger than its kind's reader reads
-// (orvel::MaxImageFileBytes, orvel::MaxSpriteFileBytes,
+// A level's pictures together. Each picture is bounded by its kind's limits
+// above, but a level may name many: the budget bounds the pixels decoded
+// for all of them together (the sky, the mountains and each tile's sheet
+// once), the frames of all its tiles and the tiles of each row. Our largest
+// levels have a sky and mountains of 1024x512 and eleven tiles of 512x384,
+// 3,211,264 pixels, seven tiles in the foreground and four in the
+// midground; the budget is about five times the pixels, and holds a sky,
+// mountains and a tile's sheet each at its kind's limit besides a row of
+// tiles.
+const uint64_t MAX_LEVEL_PICTURE_PIXELS = uint64_t(1) << 24;
+const size_t MAX_LEVEL_TILE_FRAMES = 256;
+const size_t MAX_ROW_TILES = 64;
+
+// What the headers of a level's tiles say of its rows, in pixels.
+struct TileRowWidths {
+    uint32_t foreground = 0;
+    uint32_t midground = 0;
+};
+
+// Checks each file that the level names (its music, sky, mountains and the
+// tiles of both rows) before any picture is decoded, and returns the rows'
+// widths from the tiles' headers. Each file is opened as the reader of its
+// kind opens it, without blocking, and checked once however often the
+// level names it; of a picture no more is read than its header needs: the
+// first bytes of a .bbq, the markers of a JPEG up to the end of its image
+// or its scans beyond the most. A tile's sprite description is read for
+// the pictures of its frames. `stopRequested` is asked before each file,
+// and LevelLoadingStopped thrown once it is true.
+//
+// Throws orvel::ExceptionGeneral naming the level file, the key (and a
+// tile's place in its row) and the file for one that is missing, is no
+// regular file (a folder, a FIFO, a device), is larger than its kind's
+// reader reads (orvel::MaxImageFileBytes, orvel::MaxSpriteFileBytes,
 // orvel::OggPlayer::MAX_FILE_BYTES), is a picture larger than its kind's
-// limits (SKY_PICTURE_LIMITS and the others) or of more than
-// orvel::MAX_JPEG_SCANS scans, is a tile whose frames hold more than
-// orvel::MAX_SHEET_PIXELS in all, or cannot be read as its kind.
-void CheckNamedFiles(const LevelFile& level);
+// limits (SKY_PICTURE_LIMITS and the others), of more than
+// orvel::MAX_JPEG_SCANS scans or cut short, is a tile whose frames differ
+// in size or hold more than orvel::MAX_SHEET_PIXELS in all, or cannot be
+// read as its kind; and naming the level file and what is over for a
+// level over its budget (MAX_LEVEL_PICTURE_PIXELS, MAX_LEVEL_TILE_FRAMES,
+// MAX_ROW_TILES) or whose foreground is wider than MAX_LEVEL_WIDTH.
+TileRowWidths CheckNamedFiles(const LevelFile& level, StopRequestedCheck stopRequested);
 
 // Checks a level folder as far as it can be without building the level:
 // parses its "level.txt" as ParseLevelFile does and checks the files that
 // its keys name as CheckNamedFiles does. A key that is absent names no file
 // here; ReadLevelFile says which keys a level needs. Throws as those two do.
-void CheckLevelFolder(const std::string& folder);
+void CheckLevelFolder(const std::string& folder, StopRequestedCheck stopRequested);
 
 // Checks the level's ground against the width of its foreground tiles
 // (pixels), which are drawn to follow the nodes: the last node must lie at
@@ -128,6 +163,22 @@ void CheckLevelFolder(const std::string& folder);
 // may be no wider than MAX_LEVEL_WIDTH. Throws orvel::ExceptionGeneral
 // naming the file and the key.
 void CheckGroundFitsTiles(const LevelFile& level, uint32_t levelWidth);
+
+// Checks that the midground row, `midgroundWidth` pixels wide, covers its
+// scrolling over a level `levelWidth` pixels wide at the level's scroll
+// ratio (RequiredMidgroundWidth). Throws orvel::ExceptionGeneral naming the
+// file.
+void CheckMidgroundCovers(const LevelFile& level, float levelWidth, float midgroundWidth);
+
+// Where messages point for a file that the level names at `key`: the key
+// in quotes and, for a tile (`tile` counted from 1), its place in the row.
+std::string NamedFilePlace(PropertyKey key, size_t tile = 0);
+
+// Refuses the level for the file at `place` that its reader refused: the
+// orvel::ExceptionGeneral names the level file, the place and, through
+// `refusal`, the file and what is wrong.
+[[noreturn]] void RefuseNamedFile(const LevelFile& level, const std::string& place,
+                                  const orvel::Exception& refusal);
 
 // Reads the purchase groups of a property file whose one key is
 // "purchaseGroups" (the skirmish groups), checked like a level's.

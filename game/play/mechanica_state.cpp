@@ -20,6 +20,7 @@
 #include "game/play/pilot_briefing.h"
 #include "game/play/play_field.h"
 #include "game/play/tutorial_component.h"
+#include "platform/close_request.h"
 
 namespace {
 
@@ -132,11 +133,15 @@ MechanicaState::~MechanicaState() {
 
 void MechanicaState::LoadLevel() {
     level = ReadLevelFile(mode.levelFolder, mode.isSkirmishMode);
-    // Every file the level names is opened before any is read, so that one
-    // that cannot be read refuses the level by its key before it is built.
-    CheckNamedFiles(level);
+    // Every file the level names is checked before any picture is decoded,
+    // so that one that cannot be used, a level over its budget or rows that
+    // do not fit the ground refuse the level by its key before it is built.
+    const TileRowWidths checked = CheckNamedFiles(level, IsCloseRequested);
+    CheckGroundFitsTiles(level, checked.foreground);
+    CheckMidgroundCovers(level, float(checked.foreground), float(checked.midground));
     scenery.reset(new PlayFieldScenery(level, *spriteManager));
     levelWidth = scenery->GetLevelWidth();
+    // The pictures as decoded, should one have changed since its header.
     CheckGroundFitsTiles(level, levelWidth);
     const std::shared_ptr<orvel::TerrainBody> terrain = BuildLevelGround(*world, level, levelWidth);
     terrainBody = terrain.get();

@@ -1,7 +1,5 @@
 #include "game/play/play_field_scenery.h"
 
-#include <cstdio>
-
 #include <GL/gl.h>
 
 #include "engine/core/exception.h"
@@ -17,19 +15,24 @@ void StopIfCloseRequested() {
     }
 }
 
-void LoadRow(TileRow& row, const std::vector<std::string>& names, orvel::SpriteManager& sprites,
-             int16_t layer) {
-    for (const std::string& name : names) {
-        StopIfCloseRequested();
-        row.Append(sprites.CreateSprite(name, layer));
+// A picture that the checks passed may still fail to decode (its data is
+// damaged, or it changed since): the level is refused for it by its key.
+template <typename Load>
+void LoadNamedFile(const LevelFile& level, const std::string& place, Load load) {
+    try {
+        load();
+    } catch (const orvel::Exception& refusal) {
+        RefuseNamedFile(level, place, refusal);
     }
 }
 
-// A ratio as "%g" prints it: 0.3 reads 0.3.
-std::string RatioText(float ratio) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", ratio);
-    return text;
+void LoadRow(TileRow& row, const LevelFile& level, PropertyKey key,
+             const std::vector<std::string>& names, orvel::SpriteManager& sprites, int16_t layer) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        StopIfCloseRequested();
+        LoadNamedFile(level, NamedFilePlace(key, i + 1),
+                      [&] { row.Append(sprites.CreateSprite(names[i], layer)); });
+    }
 }
 
 // Draws the texture's picture over a rectangle of the screen, the picture's
@@ -56,24 +59,19 @@ void DrawPicture(const orvel::Texture& texture, float left, float bottom, float 
 PlayFieldScenery::PlayFieldScenery(const LevelFile& level, orvel::SpriteManager& sprites) {
     StopIfCloseRequested();
     if (!level.skyLayer.empty()) {
-        sky.Load(level.skyLayer);
+        LoadNamedFile(level, NamedFilePlace(SKY_LAYER_KEY), [&] { sky.Load(level.skyLayer); });
     }
     StopIfCloseRequested();
     if (!level.mountainsLayer.empty()) {
-        mountains.Load(level.mountainsLayer);
+        LoadNamedFile(level, NamedFilePlace(MOUNTAINS_LAYER_KEY),
+                      [&] { mountains.Load(level.mountainsLayer); });
     }
-    LoadRow(foreground, level.foreground, sprites, 0);
+    LoadRow(foreground, level, FOREGROUND_KEY, level.foreground, sprites, 0);
     levelWidth = static_cast<uint32_t>(foreground.GetWidth());
-    LoadRow(midground, level.midground, sprites, MIDGROUND_LAYER);
+    LoadRow(midground, level, MIDGROUND_KEY, level.midground, sprites, MIDGROUND_LAYER);
 
-    const float needed = RequiredMidgroundWidth(float(levelWidth), level.midgroundScrollRatio);
-    if (needed > midground.GetWidth()) {
-        throw orvel::ExceptionGeneral("Level file \"" + level.path +
-                                      "\": The midground scroll ratio of " +
-                                      RatioText(level.midgroundScrollRatio) +
-                                      " is too high for the number of midground tiles there are.");
-    }
-    midground.SetWidth(needed);
+    CheckMidgroundCovers(level, float(levelWidth), midground.GetWidth());
+    midground.SetWidth(RequiredMidgroundWidth(float(levelWidth), level.midgroundScrollRatio));
 }
 
 void PlayFieldScenery::DrawBackgrounds(float fraction) const {

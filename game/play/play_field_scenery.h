@@ -5,12 +5,8 @@
 #include "engine/resources/texture.h"
 #include "engine/sprites/sprite_manager.h"
 #include "game/play/level_file.h"
+#include "game/play/level_loading_stopped.h"
 #include "game/play/tile_row.h"
-
-// Thrown out of the loading of a level's pictures when the game was asked
-// to end (the close button, SIGTERM or SIGINT): no failure, so nothing to
-// tell; whoever started the loading lets the main loop end the game.
-struct LevelLoadingStopped {};
 
 // What a level shows behind and under its units: the sky, which stands
 // still, the mountains, which scroll by their own width, and the midground
@@ -19,10 +15,10 @@ class PlayFieldScenery {
 public:
     // Loads the level's pictures; the tiles become sprites of `sprites`, the
     // midground on a layer below everything else. Throws
-    // orvel::ExceptionGeneral, naming the level file, when the midground
-    // tiles are too few to cover its scrolling, and the file exceptions for
-    // missing pictures. Asks between pictures whether the game is to end,
-    // and throws LevelLoadingStopped when it is.
+    // orvel::ExceptionGeneral naming the level file: when the midground
+    // tiles are too few to cover its scrolling, and with the key and the
+    // file for a picture that cannot be loaded. Asks between pictures
+    // whether the game is to end, and throws LevelLoadingStopped when it is.
     PlayFieldScenery(const LevelFile& level, orvel::SpriteManager& sprites);
     PlayFieldScenery(const PlayFieldScenery&) = delete;
     PlayFieldScenery& operator=(const PlayFieldScenery&) = delete;

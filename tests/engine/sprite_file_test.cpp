@@ -170,6 +170,9 @@ TEST(SpriteFileTest, FrameNamesResolveAgainstTheDescriptionFolder) {
               "resources/sprites/sub/f.bbq");
     EXPECT_EQ(ResolveFrameName("resources\\sprites\\a.sprite", "f.bbq"), "resources/sprites/f.bbq");
     EXPECT_EQ(ResolveFrameName("a.sprite", "f.bbq"), "f.bbq");
+    // One spelling for a picture named in several ways.
+    EXPECT_EQ(ResolveFrameName("a/b/c.sprite", "x/../../f.bbq"), "a/f.bbq");
+    EXPECT_EQ(ResolveFrameName("a/c.sprite", "./f.bbq"), "a/f.bbq");
 }
 
 TEST(SpriteFileTest, SinglePictureIsOneDefaultFrame) {

@@ -271,4 +271,31 @@ TEST_F(SkirmishLevelsTest, AStopEndsTheListingBeforeTheNextFolder) {
     }
 }
 
+// True from its third asking on: the first asks before the folder, the
+// next ones before the files that the level names.
+bool StopWithinTheFirstLevel() { return ++stopChecks > 2; }
+
+// A stop asked for while a level's files are checked ends the listing
+// there: the level is neither listed nor reported.
+TEST_F(SkirmishLevelsTest, AStopEndsTheListingWithinALevelsChecks) {
+    const std::string level = folder.GetPath().string() + "/extra levels/Elm";
+    Write("extra levels/Elm/level.txt",
+          "list string foreground {\n\"a.bbq\"\n\"b.bbq\"\n\"c.bbq\"\n}\n");
+    orvel::BbqImage tile;
+    tile.width = 4;
+    tile.height = 4;
+    tile.pixels.resize(48);
+    for (const char* name : {"a.bbq", "b.bbq", "c.bbq"}) {
+        orvel::SaveBbqImage(level + "/" + name, tile);
+    }
+    ASSERT_EQ(SkirmishLevelEntries(0, Extra(), problems, NeverStop).size(), 15u);
+    stopChecks = 0;
+    const std::vector<SkirmishLevelEntry> entries =
+        SkirmishLevelEntries(0, Extra(), problems, StopWithinTheFirstLevel);
+    EXPECT_EQ(stopChecks, 3);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(entries.size(), 14u);
+    EXPECT_EQ(entries.back().name, "------------");
+}
+
 }  // namespace

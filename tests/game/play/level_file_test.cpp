@@ -1,6 +1,7 @@
 #include "game/play/level_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -362,8 +363,10 @@ TEST(LevelFileTest, UnreadableFilesNameTheFile) {
     }
 }
 
-// A .bbq header claiming a size, without its pixels: what a level's check
-// reads of it.
+bool NeverStop() { return false; }
+
+// A .bbq header claiming a size, without its pixels: a picture refused by
+// its size before its pixels are missed.
 std::string BbqClaiming(uint32_t width, uint32_t height) {
     orvel::BbqImage image;
     image.width = 1;
@@ -375,6 +378,11 @@ std::string BbqClaiming(uint32_t width, uint32_t height) {
         bytes[32 + i] = char(height >> (8 * i));
     }
     return bytes.substr(0, orvel::BBQ_HEADER_SIZE);
+}
+
+// A .bbq of the size, its pixels all zero.
+std::string BbqOfSize(uint32_t width, uint32_t height) {
+    return BbqClaiming(width, height) + std::string(size_t(width) * height * 3, '\0');
 }
 
 // A tile's sprite description: `large` frames of hills_0.bbq, then one of
@@ -402,11 +410,11 @@ TEST(LevelFileTest, PicturesBeyondTheLimitsOfTheirKindRefuseTheLevel) {
     const std::map<std::string, std::string> atLimits = {
         {"tune.ogg", "not decoded"},
         {"sky.jpg", WithJpegSize(grey, 2048, 1024)},
-        {"mountains.bbq", BbqClaiming(4096, 512)},
-        {"ground.bbq", BbqClaiming(512, 2048)},
+        {"mountains.bbq", BbqOfSize(4096, 512)},
+        {"ground.bbq", BbqOfSize(512, 2048)},
         {"hills.sprite", HillsSprite(3)},
-        {"hills_0.bbq", BbqClaiming(1024, 1024)},
-        {"hills_1.jpg", ProgressiveGreyJpeg(16, 16, 100)},
+        {"hills_0.bbq", BbqOfSize(1024, 1024)},
+        {"hills_1.jpg", WithJpegSize(ProgressiveGreyJpeg(16, 16, 100), 1024, 1024)},
     };
     const struct {
         const char* label;
@@ -433,25 +441,183 @@ TEST(LevelFileTest, PicturesBeyondTheLimitsOfTheirKindRefuseTheLevel) {
          "\"midground\" tile 1", "Picture Has Too Many Scans: more than 100"},
         {"frames of a tile of too many pixels in all", "hills.sprite", HillsSprite(4),
          "\"midground\" tile 1",
-         "Sprite Sheet Too Large: 4194560 pixels in all its frames; the most is 4194304."},
+         "Sprite Sheet Too Large: 5242880 pixels in all its frames; the most is 4194304."},
     };
     for (const auto& file : atLimits) {
         WriteFile("Level9/" + file.first, file.second);
     }
     const LevelFile level = ReadLevelFile("Level9", false);
-    CheckNamedFiles(level);
-    CheckLevelFolder("Level9");
+    CheckNamedFiles(level, NeverStop);
+    CheckLevelFolder("Level9", NeverStop);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         WriteFile(std::string("Level9/") + c.file, c.bytes);
-        for (const std::string& error : {ErrorText([&] { CheckNamedFiles(level); }),
-                                         ErrorText([&] { CheckLevelFolder("Level9"); })}) {
+        for (const std::string& error :
+             {ErrorText([&] { CheckNamedFiles(level, NeverStop); }),
+              ErrorText([&] { CheckLevelFolder("Level9", NeverStop); })}) {
             for (const std::string& part : {ExpectedError(std::string(c.key) + ": " + c.why),
                                             std::string("File: Level9/") + c.file}) {
                 EXPECT_NE(error.find(part), std::string::npos) << part << "\n" << error;
             }
         }
         WriteFile(std::string("Level9/") + c.file, atLimits.at(c.file));
+    }
+}
+
+// A file that a level names in several spellings is one file under one
+// name, so that the checks, the caches and the loads meet it once.
+TEST(LevelFileTest, ALevelNamesEachFileByOneName) {
+    TempFolder folder;
+    LevelText text;
+    text.Set("skyLayer", "string skyLayer: \"./a/../sky.bbq\"\n");
+    text.Set("midground",
+             "list string midground {\n\"a1/../hills.bbq\"\n\"a2/b/../../hills.bbq\"\n"
+             "\"./hills.bbq\"\n}\n");
+    WriteFile(PATH, text.Text());
+    const LevelFile level = ReadLevelFile("Level9", false);
+    EXPECT_EQ(level.skyLayer, "Level9/sky.bbq");
+    EXPECT_EQ(level.midground, std::vector<std::string>(3, "Level9/hills.bbq"));
+}
+
+// "list string <key> {...}" naming each of `names`.
+std::string TileList(const std::string& key, const std::vector<std::string>& names) {
+    std::string text = "list string " + key + " {\n";
+    for (const std::string& name : names) {
+        text += "\"" + name + "\"\n";
+    }
+    return text + "}\n";
+}
+
+// `count` names, "<prefix>1<suffix>" and on.
+std::vector<std::string> Numbered(const std::string& prefix, int count, const std::string& suffix) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) {
+        names.push_back(prefix + std::to_string(i) + suffix);
+    }
+    return names;
+}
+
+// A sprite description of the frames, in order.
+std::string SpriteOf(const std::vector<std::string>& frames) {
+    std::string text = "format_version: 1\nframes\n{\n";
+    for (const std::string& frame : frames) {
+        text += frame + "\n";
+    }
+    return text + "}\n";
+}
+
+// A level's pictures are bounded in total, from their headers before any
+// is decoded: the pixels of all of them, each file counted once however it
+// is spelled, the frames of all its tiles, the tiles of each row and the
+// foreground's width. A refusal names the level file and what is over.
+TEST(LevelFileTest, ALevelsPicturesAreBoundedInTotal) {
+    TempFolder folder;
+    const std::string grey = EncodeJpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 90));
+    const std::string big = WithJpegSize(grey, 1024, 1024);
+    WriteFile("Level9/tune.ogg", "not decoded");
+    for (const char* small : {"sky.bbq", "mountains.bbq", "ground.bbq", "hills.bbq"}) {
+        WriteFile(std::string("Level9/") + small, BbqOfSize(8, 8));
+    }
+    WriteFile("Level9/big.jpg", big);
+    WriteFile("Level9/wide.jpg", WithJpegSize(grey, 1024, 8));
+    WriteFile("Level9/four.sprite", SpriteOf(std::vector<std::string>(4, "big.jpg")));
+    WriteFile("Level9/long.sprite", SpriteOf(std::vector<std::string>(257, "hills.bbq")));
+    WriteFile("Level9/mixed.sprite", SpriteOf({"hills.bbq", "wide.jpg"}));
+    for (int i = 1; i <= 16; ++i) {
+        WriteFile("Level9/big" + std::to_string(i) + ".jpg", big);
+    }
+    const struct {
+        const char* label;
+        const char* key;
+        std::vector<std::string> tiles;
+        std::string error;  // empty: the level passes
+    } cases[] = {
+        {"many spellings of a large sprite, counted once", "midground",
+         Numbered("a", 40, "/../four.sprite"), ""},
+        {"distinct pictures beyond the pixels of a level", "midground", Numbered("big", 16, ".jpg"),
+         "\"midground\" tile 16: the level's pictures up to here hold 16777408 pixels in all; "
+         "a level's pictures hold at most 16777216."},
+        {"too many tiles in a row", "midground", std::vector<std::string>(65, "hills.bbq"),
+         "\"midground\" names 65 tiles; a row holds at most 64."},
+        {"too many frames",
+         "midground",
+         {"long.sprite"},
+         "\"midground\" tile 1: the tiles up to here have 258 frames in all; a level's tiles "
+         "have at most 256."},
+        {"too wide a foreground, one file in many spellings", "foreground",
+         Numbered("a", 60, "/../wide.jpg"),
+         "the \"foreground\" tiles 1 to 4 are 4096 pixels wide; the widest level is 4000 "
+         "pixels."},
+        {"frames of two sizes",
+         "midground",
+         {"mixed.sprite"},
+         "\"midground\" tile 1: frame 2, \"Level9/wide.jpg\", is 1024x8 pixels where the "
+         "first is 8x8; a tile's frames are of one size."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(PATH, LevelText().Set(c.key, TileList(c.key, c.tiles)).Text());
+        const LevelFile level = ReadLevelFile("Level9", false);
+        for (const std::string& error :
+             {ErrorText([&] { CheckNamedFiles(level, NeverStop); }),
+              ErrorText([&] { CheckLevelFolder("Level9", NeverStop); })}) {
+            EXPECT_EQ(error, c.error.empty() ? "no exception" : ExpectedError(c.error));
+        }
+    }
+    // The rows' widths come from the tiles' headers.
+    WriteFile(
+        PATH,
+        LevelText().Set("foreground", TileList("foreground", {"wide.jpg", "ground.bbq"})).Text());
+    const TileRowWidths widths = CheckNamedFiles(ReadLevelFile("Level9", false), NeverStop);
+    EXPECT_EQ(widths.foreground, 1032u);
+    EXPECT_EQ(widths.midground, 16u);
+}
+
+// A .bbq whose file ends before the pixels its header promises is refused
+// from its header, with the level, the key and why.
+TEST(LevelFileTest, APictureCutShortIsRefusedFromItsHeader) {
+    TempFolder folder;
+    WriteFile(PATH, LevelText().Text());
+    WriteFile("Level9/tune.ogg", "not decoded");
+    for (const char* small : {"sky.bbq", "mountains.bbq", "ground.bbq"}) {
+        WriteFile(std::string("Level9/") + small, BbqOfSize(8, 8));
+    }
+    WriteFile("Level9/hills.bbq", BbqOfSize(8, 8).substr(0, 200));
+    EXPECT_EQ(ErrorText([&] { CheckLevelFolder("Level9", NeverStop); }),
+              ExpectedError("\"midground\" tile 1: Picture Cut Short: the file ends 28 bytes "
+                            "before the end of the pixels that its header promises.\nFile: "
+                            "Level9/hills.bbq"));
+}
+
+// How often the checks asked to stop; they stop from the asking numbered
+// `stopAt` on (never when it is 0).
+int stopAsks = 0;
+int stopAt = 0;
+
+bool StopAtTheChosenAsking() {
+    ++stopAsks;
+    return stopAt > 0 && stopAsks >= stopAt;
+}
+
+// The checks ask to stop before each file they read, and stop at once when
+// told to, at any of those moments.
+TEST(LevelFileTest, TheChecksStopBeforeAnyFileWhenAsked) {
+    TempFolder folder;
+    WriteFile(PATH, LevelText().Set("midground", TileList("midground", {"a.bbq", "b.bbq"})).Text());
+    WriteFile("Level9/tune.ogg", "not decoded");
+    for (const char* small : {"sky.bbq", "mountains.bbq", "ground.bbq", "a.bbq", "b.bbq"}) {
+        WriteFile(std::string("Level9/") + small, BbqOfSize(8, 8));
+    }
+    const LevelFile level = ReadLevelFile("Level9", false);
+    stopAsks = 0;
+    stopAt = 0;
+    CheckNamedFiles(level, StopAtTheChosenAsking);
+    const int asks = stopAsks;
+    EXPECT_GE(asks, 6) << "asked before each of the six files";
+    for (stopAt = 1; stopAt <= asks; ++stopAt) {
+        stopAsks = 0;
+        EXPECT_THROW(CheckNamedFiles(level, StopAtTheChosenAsking), LevelLoadingStopped) << stopAt;
+        EXPECT_EQ(stopAsks, stopAt) << "nothing read after the stop";
     }
 }
 

@@ -120,4 +120,31 @@ TEST_F(PlayFieldSceneryTest, TooFewMidgroundTilesFailNamingTheLevel) {
     }
 }
 
+// A picture that passed the checks but cannot be loaded refuses the level
+// by its key, as the checks' messages do.
+TEST_F(PlayFieldSceneryTest, APictureThatCannotBeLoadedNamesTheLevelAndTheKey) {
+    const std::string cutShort = FlatBbq(64, 64, SKY).substr(0, 100);
+    const struct {
+        const char* label;
+        const char* file;
+        const char* place;
+        std::string intact;
+    } cases[] = {
+        {"sky", "L/sky.bbq", "\"skyLayer\"", FlatBbq(64, 64, SKY)},
+        {"midground tile", "L/hillsB.bbq", "\"midground\" tile 2", FlatBbq(512, 150, HILLS_B)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(c.file, cutShort);
+        try {
+            PlayFieldScenery scenery(level, *sprites);
+            ADD_FAILURE() << "loaded";
+        } catch (const orvel::Exception& error) {
+            EXPECT_EQ(error.What(), std::string("Error: Level file \"L/level.txt\": ") + c.place +
+                                        ": Invalid File Format.\nFile: " + c.file);
+        }
+        WriteFile(c.file, c.intact);
+    }
+}
+
 }  // namespace
