@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 #include <allegro.h>
@@ -16,11 +15,13 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/message_text.h"
 #include "platform/top_level_window.h"
 
 namespace {
 
 const int MARGIN = 16;
+const int BORDER = 1;
 const int BUTTON_WIDTH = 80;
 const int MIN_WIDTH = 240;
 const char BUTTON_TEXT[] = "OK";
@@ -40,18 +41,9 @@ bool HasDisplayVariable() {
     return value != nullptr && value[0] != '\0';
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) {
-        lines.push_back(line);
-    }
-    if (lines.empty()) {
-        lines.push_back(std::string());
-    }
-    return lines;
-}
+// `position` kept within 0..`last`; 0 when `last` is below 0, so that a box
+// larger than the screen shows its top left.
+int Clamp(int position, int last) { return std::max(0, std::min(position, last)); }
 
 // The game's window may go away while it is looked at; such errors are
 // expected and must not end the process.
@@ -72,24 +64,36 @@ struct Rect {
 // with the game library's window thread for the library's connection.
 class MessageWindow {
 public:
-    MessageWindow(Display* display, const std::string& text)
-        : display(display), lines(SplitLines(text)) {
+    MessageWindow(Display* display, const std::string& text) : display(display) {
         font = XLoadQueryFont(display, "fixed");
         const int screen = DefaultScreen(display);
         const Window root = RootWindow(display, screen);
 
         const Window owner = FindOwner();
-        Layout();
-        int x = (DisplayWidth(display, screen) - width) / 2;
-        int y = (DisplayHeight(display, screen) - height) / 2;
-        CentreOn(owner, x, y);
+        Rect area;
+        area.width = DisplayWidth(display, screen);
+        area.height = DisplayHeight(display, screen);
+        const Rect screenArea = area;
+        OwnerArea(owner, area);
+        // The box with its border fits on the owner and on the screen: long
+        // lines are wrapped to what is left inside the margins.
+        const int maxWidth = std::min(area.width, screenArea.width) - 2 * BORDER;
+        lines = WrapMessageText(text, maxWidth - 2 * MARGIN,
+                                [this](const std::string& line) { return TextWidth(line); });
+        Layout(maxWidth);
+        // Centred on the owner, but never off the screen, even when the
+        // owner is partly off it.
+        const int boxWidth = width + 2 * BORDER;
+        const int boxHeight = height + 2 * BORDER;
+        const int x = Clamp(area.x + (area.width - boxWidth) / 2, screenArea.width - boxWidth);
+        const int y = Clamp(area.y + (area.height - boxHeight) / 2, screenArea.height - boxHeight);
 
         XSetWindowAttributes attributes = {};
         attributes.background_pixel = WhitePixel(display, screen);
         attributes.border_pixel = BlackPixel(display, screen);
         attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask;
         window =
-            XCreateWindow(display, root, x, y, width, height, 1, CopyFromParent, InputOutput,
+            XCreateWindow(display, root, x, y, width, height, BORDER, CopyFromParent, InputOutput,
                           CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
         Describe(owner, x, y);
 
@@ -150,14 +154,15 @@ private:
         return XTextWidth(font, line.c_str(), int(line.size()));
     }
 
-    void Layout() {
+    // Sizes the window to its lines, at most `maxWidth` wide.
+    void Layout(int maxWidth) {
         ascent = font != nullptr ? font->ascent : 10;
         lineHeight = ascent + (font != nullptr ? font->descent : 3) + 2;
         int textWidth = TextWidth(BUTTON_TEXT);
         for (const std::string& line : lines) {
             textWidth = std::max(textWidth, TextWidth(line));
         }
-        width = std::max(MIN_WIDTH, textWidth + 2 * MARGIN);
+        width = std::min(std::max(MIN_WIDTH, textWidth + 2 * MARGIN), maxWidth);
         button.width = BUTTON_WIDTH;
         button.height = lineHeight + 10;
         button.x = (width - button.width) / 2;
@@ -165,15 +170,19 @@ private:
         height = button.y + button.height + MARGIN;
     }
 
-    void CentreOn(Window owner, int& x, int& y) {
+    // Sets `area` to the owner's place on the screen; leaves it as it is
+    // when there is no owner or it went away.
+    void OwnerArea(Window owner, Rect& area) {
         if (owner == None) {
             return;
         }
         XErrorHandler previous = XSetErrorHandler(IgnoreXError);
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, owner, &attributes)) {
-            x = attributes.x + (attributes.width - width) / 2;
-            y = attributes.y + (attributes.height - height) / 2;
+            area.x = attributes.x;
+            area.y = attributes.y;
+            area.width = attributes.width + 2 * attributes.border_width;
+            area.height = attributes.height + 2 * attributes.border_width;
         }
         XSync(display, False);
         XSetErrorHandler(previous);

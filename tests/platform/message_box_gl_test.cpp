@@ -141,6 +141,35 @@ TEST_F(MessageBoxGlTest, ClosingTheMessageAcknowledgesIt) {
     EXPECT_EQ(end.get(), MessageEnd::Acknowledged);
 }
 
+// A refusal that names a level's file by a path far wider than the game's
+// window, most of it without a space to wrap at.
+TEST_F(MessageBoxGlTest, ALongPathKeepsTheMessageWithinTheGameWindowAndTheScreen) {
+    const std::string path =
+        "extra levels/" + std::string(64, 'F') + "/aaaa/../" + std::string(72, 'b') + "/t.bbq";
+    std::future<MessageEnd> end =
+        Show("The level \"Long\" cannot be played: its ground is damaged.\nFile: " + path);
+    const Window message = WaitForMessageWindow();
+    ASSERT_NE(message, Window(None));
+    XWindowAttributes box;
+    XWindowAttributes game;
+    ASSERT_TRUE(XGetWindowAttributes(display, message, &box));
+    ASSERT_TRUE(XGetWindowAttributes(display, gameWindow, &game));
+    const int boxWidth = box.width + 2 * box.border_width;
+    const int boxHeight = box.height + 2 * box.border_width;
+    const int screen = DefaultScreen(display);
+    EXPECT_GE(box.x, 0);
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.x + boxWidth, DisplayWidth(display, screen));
+    EXPECT_LE(box.y + boxHeight, DisplayHeight(display, screen));
+    EXPECT_GE(box.x, game.x);
+    EXPECT_LE(box.x + boxWidth, game.x + game.width + 2 * game.border_width)
+        << "message at x " << box.x << ", " << boxWidth << " wide; game window at x " << game.x
+        << ", " << game.width << " wide";
+
+    closeRequested = true;
+    ASSERT_EQ(end.wait_for(TIMEOUT), std::future_status::ready);
+}
+
 TEST_F(MessageBoxGlTest, ShowingTheTaggedWindowRaisesItsMessageWithIt) {
     std::future<MessageEnd> end = Show("Stays on top.");
     const Window message = WaitForMessageWindow();
