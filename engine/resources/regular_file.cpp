@@ -80,8 +80,10 @@ std::vector<char> ReadRegularFile(const std::string& path, uint64_t maxBytes) {
     return bytes;
 }
 
-void CheckRegularFile(const std::string& path, uint64_t maxBytes) {
-    RefuseLarger(RegularFile(path), path, maxBytes);
+uint64_t CheckRegularFile(const std::string& path, uint64_t maxBytes) {
+    const RegularFile file(path);
+    RefuseLarger(file, path, maxBytes);
+    return file.GetSize();
 }
 
 }  // namespace orvel

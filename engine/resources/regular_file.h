@@ -42,6 +42,7 @@ private:
 std::vector<char> ReadRegularFile(const std::string& path, uint64_t maxBytes);
 
 // Refuses the file at `path` as ReadRegularFile does, and reads none of it.
-void CheckRegularFile(const std::string& path, uint64_t maxBytes);
+// Returns its size.
+uint64_t CheckRegularFile(const std::string& path, uint64_t maxBytes);
 
 }  // namespace orvel

@@ -251,14 +251,14 @@ IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes) {
     return std::make_shared<ByteStream>(ReadResource(name, maxBytes));
 }
 
-void CheckResource(const std::string& rawName, uint64_t maxBytes) {
+uint64_t CheckResource(const std::string& rawName, uint64_t maxBytes) {
     const std::string name = NormaliseResourceName(rawName);
     const DatafileMember* member = FindMember(name);
     if (member == nullptr) {
-        CheckRegularFile(name, maxBytes);
-        return;
+        return CheckRegularFile(name, maxBytes);
     }
     RefuseLargerMember(*member, maxBytes);
+    return member->size;
 }
 
 AccessInterfacePtr LoadDatafileObject(const std::string& rawName, uint64_t maxBytes) {

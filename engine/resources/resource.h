@@ -92,7 +92,8 @@ IStreamPtr OpenResource(const std::string& name, uint64_t maxBytes = MAX_RESOURC
 // Refuses the resource as ReadResource would for want of it, of a regular
 // file or of room (missing, no regular file, larger than `maxBytes`) and
 // reads none of it: a file is checked before its reader is chosen or run.
-void CheckResource(const std::string& name, uint64_t maxBytes);
+// Returns its size.
+uint64_t CheckResource(const std::string& name, uint64_t maxBytes);
 
 // The resource as a game-library object, or the loose file's bytes. The
 // object is made from the bytes the index checked, never by the library

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "engine/core/exception.h"
 #include "engine/core/property_file.h"
@@ -219,24 +220,22 @@ typedef uint64_t (*FileBound)(const std::string& file);
 
 // The walk over the files that a level names, made before any picture is
 // decoded. Each file is checked once under its one name, however often the
-// level names it. What the level's pictures decode to is added up as their
-// headers are read, and the level is refused as soon as it is over its
-// budget: the pixels of all its pictures, the frames of all its tiles and
-// the tiles of each row. The stop check is asked before each file.
+// level names it. What the level's pictures take is added up as their
+// files are opened and their headers read, and the level is refused as soon
+// as it is over its budget: the bytes of the files that its pictures are
+// read from, the pixels of all its pictures, the frames of all its tiles
+// and the tiles of each row. The stop check is asked before each file.
 class NamedFileCheck {
 public:
     NamedFileCheck(const LevelFile& level, StopRequestedCheck stopRequested)
         : level(level), stopRequested(stopRequested) {}
 
     // Opens the file as its reader will, bounded by `maxBytes` of its
-    // kind, and reads none of it.
-    void CheckFile(const std::string& what, const std::string& file, FileBound maxBytes) {
-        if (file.empty()) {
-            return;
-        }
+    // kind, reads none of it, and returns its size.
+    uint64_t CheckFile(const std::string& what, const std::string& file, FileBound maxBytes) {
         StopIfRequested();
         try {
-            orvel::CheckResource(file, maxBytes(file));
+            return orvel::CheckResource(file, maxBytes(file));
         } catch (const orvel::Exception& refusal) {
             RefuseNamedFile(level, what, refusal);
         }
@@ -281,14 +280,30 @@ private:
         }
     }
 
+    // A file that the level's pictures are read from, counted once.
+    void CountFile(const std::string& what, const std::string& file, FileBound maxBytes) {
+        if (!countedFiles.insert(file).second) {
+            return;
+        }
+        fileBytes += CheckFile(what, file, maxBytes);
+        if (fileBytes > MAX_LEVEL_PICTURE_FILE_BYTES) {
+            KeyReader::FailIn(level.path, what + ": the files of the level's pictures up to " +
+                                              "here hold " + std::to_string(fileBytes) +
+                                              " bytes; a level's pictures are read from at most " +
+                                              std::to_string(MAX_LEVEL_PICTURE_FILE_BYTES) + ".");
+        }
+    }
+
     // The header of picture `file`, read once; refuses the level when the
     // picture cannot be read as its kind, or exceeds `limits`.
     const orvel::PictureHeader& Header(const std::string& what, const std::string& file,
                                        const orvel::PictureLimits& limits) {
         auto found = headers.find(file);
+        if (found == headers.end()) {
+            CountFile(what, file, orvel::MaxImageFileBytes);
+        }
         try {
             if (found == headers.end()) {
-                StopIfRequested();
                 found = headers.emplace(file, orvel::ReadPictureHeader(file)).first;
             }
             orvel::CheckPictureHeader(file, found->second, limits);
@@ -316,7 +331,7 @@ private:
         if (known != tileWidths.end()) {
             return known->second;
         }
-        CheckFile(what, tile, orvel::MaxSpriteFileBytes);
+        CountFile(what, tile, orvel::MaxSpriteFileBytes);
         std::vector<std::string> frames;
         try {
             frames = orvel::ReadSpriteDescription(tile).frameNames;
@@ -362,6 +377,8 @@ private:
     StopRequestedCheck stopRequested;
     std::map<std::string, orvel::PictureHeader> headers;
     std::map<std::string, uint32_t> tileWidths;
+    std::set<std::string> countedFiles;
+    uint64_t fileBytes = 0;
     uint64_t pixels = 0;
     size_t tileFrames = 0;
 };
@@ -623,8 +640,10 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode) {
 
 TileRowWidths CheckNamedFiles(const LevelFile& level, StopRequestedCheck stopRequested) {
     NamedFileCheck check(level, stopRequested);
-    check.CheckFile(KeyReader::Quoted(KEY_MUSIC), level.music,
-                    [](const std::string&) { return orvel::OggPlayer::MAX_FILE_BYTES; });
+    if (!level.music.empty()) {
+        check.CheckFile(KeyReader::Quoted(KEY_MUSIC), level.music,
+                        [](const std::string&) { return orvel::OggPlayer::MAX_FILE_BYTES; });
+    }
     check.CheckPicture(NamedFilePlace(SKY_LAYER_KEY), level.skyLayer, SKY_PICTURE_LIMITS);
     check.CheckPicture(NamedFilePlace(MOUNTAINS_LAYER_KEY), level.mountainsLayer,
                        MOUNTAINS_PICTURE_LIMITS);

@@ -119,6 +119,11 @@ LevelFile ReadLevelFile(const std::string& folder, bool skirmishMode);
 // mountains and a tile's sheet each at its kind's limit besides a row of
 // tiles.
 const uint64_t MAX_LEVEL_PICTURE_PIXELS = uint64_t(1) << 24;
+// The bytes of the files that a level's pictures are read from together
+// (the sky, the mountains, each tile's sprite description and each frame's
+// picture once), which the checks and the loads read: ours are at most
+// 10,796,363 bytes.
+const uint64_t MAX_LEVEL_PICTURE_FILE_BYTES = uint64_t(64) << 20;
 const size_t MAX_LEVEL_TILE_FRAMES = 256;
 const size_t MAX_ROW_TILES = 64;
 
@@ -147,8 +152,9 @@ struct TileRowWidths {
 // orvel::MAX_JPEG_SCANS scans or cut short, is a tile whose frames differ
 // in size or hold more than orvel::MAX_SHEET_PIXELS in all, or cannot be
 // read as its kind; and naming the level file and what is over for a
-// level over its budget (MAX_LEVEL_PICTURE_PIXELS, MAX_LEVEL_TILE_FRAMES,
-// MAX_ROW_TILES) or whose foreground is wider than MAX_LEVEL_WIDTH.
+// level over its budget (MAX_LEVEL_PICTURE_PIXELS,
+// MAX_LEVEL_PICTURE_FILE_BYTES, MAX_LEVEL_TILE_FRAMES, MAX_ROW_TILES) or
+// whose foreground is wider than MAX_LEVEL_WIDTH.
 TileRowWidths CheckNamedFiles(const LevelFile& level, StopRequestedCheck stopRequested);
 
 // Checks a level folder as far as it can be without building the level:

@@ -506,10 +506,11 @@ std::string SpriteOf(const std::vector<std::string>& frames) {
     return text + "}\n";
 }
 
-// A level's pictures are bounded in total, from their headers before any
-// is decoded: the pixels of all of them, each file counted once however it
-// is spelled, the frames of all its tiles, the tiles of each row and the
-// foreground's width. A refusal names the level file and what is over.
+// A level's pictures are bounded in total, from their files' sizes and
+// their headers before any is decoded: the pixels of all of them, each file
+// counted once however it is spelled, the bytes of their files, the frames
+// of all its tiles, the tiles of each row and the foreground's width. A
+// refusal names the level file and what is over.
 TEST(LevelFileTest, ALevelsPicturesAreBoundedInTotal) {
     TempFolder folder;
     const std::string grey = EncodeJpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 90));
@@ -526,6 +527,12 @@ TEST(LevelFileTest, ALevelsPicturesAreBoundedInTotal) {
     for (int i = 1; i <= 16; ++i) {
         WriteFile("Level9/big" + std::to_string(i) + ".jpg", big);
     }
+    // Five names of one small picture in a file of 14 MiB.
+    WriteFile("Level9/padded1.bbq", BbqOfSize(8, 8) + std::string(14 << 20, '\0'));
+    for (int i = 2; i <= 5; ++i) {
+        boost::filesystem::create_hard_link("Level9/padded1.bbq",
+                                            "Level9/padded" + std::to_string(i) + ".bbq");
+    }
     const struct {
         const char* label;
         const char* key;
@@ -537,6 +544,9 @@ TEST(LevelFileTest, ALevelsPicturesAreBoundedInTotal) {
         {"distinct pictures beyond the pixels of a level", "midground", Numbered("big", 16, ".jpg"),
          "\"midground\" tile 16: the level's pictures up to here hold 16777408 pixels in all; "
          "a level's pictures hold at most 16777216."},
+        {"files beyond the bytes of a level", "midground", Numbered("padded", 5, ".bbq"),
+         "\"midground\" tile 5: the files of the level's pictures up to here hold 73402144 "
+         "bytes; a level's pictures are read from at most 67108864."},
         {"too many tiles in a row", "midground", std::vector<std::string>(65, "hills.bbq"),
          "\"midground\" names 65 tiles; a row holds at most 64."},
         {"too many frames",
