@@ -1,5 +1,7 @@
 #include "game/play/control_input.h"
 
+#include <algorithm>
+
 #include "engine/core/key_codes.h"
 #include "game/play/play_mode.h"
 #include "game/play/product.h"
@@ -19,35 +21,69 @@ bool Joystick(const orvel::Input& input, int control, uint32_t bit) {
     return Enabled(control, CONTROL_JOYSTICK) && (input.GetCombinedJoystickMask() & bit) != 0;
 }
 
-bool Held(const orvel::Input& input, int control, int arrow, int letter, uint32_t stick) {
-    return (Enabled(control, CONTROL_ARROW_KEYS) && input.KeyDown(arrow)) ||
-           (Enabled(control, CONTROL_LETTER_KEYS) && input.KeyDown(letter)) ||
+bool KeyHeld(const orvel::Input& input, const HeldBackPresses& heldBack, int key) {
+    return input.KeyDown(key) && !heldBack.HoldsKey(key);
+}
+
+bool Held(const orvel::Input& input, const HeldBackPresses& heldBack, int control, int arrow,
+          int letter, uint32_t stick) {
+    return (Enabled(control, CONTROL_ARROW_KEYS) && KeyHeld(input, heldBack, arrow)) ||
+           (Enabled(control, CONTROL_LETTER_KEYS) && KeyHeld(input, heldBack, letter)) ||
            Joystick(input, control, stick);
+}
+
+// Whether the poll before saw the key up: it has just gone down, or it is
+// up and has not just come up.
+bool KeyWasUp(const orvel::Input& input, int key) {
+    return input.KeyPressed(key) || (!input.KeyDown(key) && !input.KeyReleased(key));
 }
 
 }  // namespace
 
-ThrustInput HeldThrust(const orvel::Input& input, int airshipControl) {
+void HeldBackPresses::HoldBackKey(int key) {
+    if (!HoldsKey(key)) {
+        keys.push_back(key);
+    }
+}
+
+void HeldBackPresses::LetGoOfReleased(const orvel::Input& input) {
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [&input](int key) { return KeyWasUp(input, key); }),
+               keys.end());
+    const uint32_t magnetBit = 1u << JOYSTICK_MAGNET_BUTTON;
+    if ((input.GetPreviousCombinedJoystickMask() & magnetBit) == 0) {
+        magnetButton = false;
+    }
+}
+
+bool HeldBackPresses::HoldsKey(int key) const {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+ThrustInput HeldThrust(const orvel::Input& input, int airshipControl,
+                       const HeldBackPresses& heldBack) {
     ThrustInput thrust;
-    thrust.up =
-        Held(input, airshipControl, orvel::KEY_SLOT_UP, orvel::KEY_SLOT_W, orvel::JOYSTICK_UP);
-    thrust.down =
-        Held(input, airshipControl, orvel::KEY_SLOT_DOWN, orvel::KEY_SLOT_S, orvel::JOYSTICK_DOWN);
-    thrust.left =
-        Held(input, airshipControl, orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_A, orvel::JOYSTICK_LEFT);
-    thrust.right = Held(input, airshipControl, orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_D,
+    thrust.up = Held(input, heldBack, airshipControl, orvel::KEY_SLOT_UP, orvel::KEY_SLOT_W,
+                     orvel::JOYSTICK_UP);
+    thrust.down = Held(input, heldBack, airshipControl, orvel::KEY_SLOT_DOWN, orvel::KEY_SLOT_S,
+                       orvel::JOYSTICK_DOWN);
+    thrust.left = Held(input, heldBack, airshipControl, orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_A,
+                       orvel::JOYSTICK_LEFT);
+    thrust.right = Held(input, heldBack, airshipControl, orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_D,
                         orvel::JOYSTICK_RIGHT);
     return thrust;
 }
 
-MagnetInput MagnetEdges(const orvel::Input& input, int airshipControl) {
+MagnetInput MagnetEdges(const orvel::Input& input, int airshipControl,
+                        const HeldBackPresses& heldBack) {
     MagnetInput magnet;
     const bool joystick = Enabled(airshipControl, CONTROL_JOYSTICK);
     const bool keys = Enabled(airshipControl, CONTROL_ARROW_KEYS);
     magnet.pressed = (joystick && input.IsJoystickButtonPressed(JOYSTICK_MAGNET_BUTTON)) ||
                      (keys && (input.KeyPressed(orvel::KEY_SLOT_LEFT_CTRL) ||
                                input.KeyPressed(orvel::KEY_SLOT_RIGHT_CTRL)));
-    magnet.released = (joystick && input.IsJoystickButtonReleased(JOYSTICK_MAGNET_BUTTON)) ||
+    magnet.released = (joystick && !heldBack.HoldsMagnetButton() &&
+                       input.IsJoystickButtonReleased(JOYSTICK_MAGNET_BUTTON)) ||
                       (keys && (input.KeyReleased(orvel::KEY_SLOT_LEFT_CTRL) ||
                                 input.KeyReleased(orvel::KEY_SLOT_RIGHT_CTRL)));
     return magnet;

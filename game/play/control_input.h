@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/input.h"
 
@@ -23,13 +24,37 @@ struct MagnetInput {
     bool released = false;
 };
 
+// Keys, and the joystick's magnet button, that play does not hear: each is
+// held back from the poll at which it went down until a poll has seen it up,
+// so that neither holding it nor letting it go does anything. Presses need no
+// check: one that goes down again has been seen up first and is no longer
+// held back, so only what is held and what comes up ask.
+class HeldBackPresses {
+public:
+    void HoldBackKey(int key);
+    void HoldBackMagnetButton() { magnetButton = true; }
+    // Lets go of whatever the poll before this one saw up: first thing in a
+    // frame, before play reads the input.
+    void LetGoOfReleased(const orvel::Input& input);
+    bool HoldsKey(int key) const;
+    bool HoldsMagnetButton() const { return magnetButton; }
+
+private:
+    std::vector<int> keys;
+    bool magnetButton = false;
+};
+
 // Thrust is held, not pressed: a direction is on while any device that the
-// airship control bits enable holds it (arrow keys, W A S D, joystick).
-ThrustInput HeldThrust(const orvel::Input& input, int airshipControl);
+// airship control bits enable holds it (arrow keys, W A S D, joystick) and
+// is not held back.
+ThrustInput HeldThrust(const orvel::Input& input, int airshipControl,
+                       const HeldBackPresses& heldBack);
 
 // The Ctrl keys (with the arrow-key bit) and the joystick button (with the
-// joystick bit) switch the magnet.
-MagnetInput MagnetEdges(const orvel::Input& input, int airshipControl);
+// joystick bit) switch the magnet; a button held back switches nothing as it
+// comes up.
+MagnetInput MagnetEdges(const orvel::Input& input, int airshipControl,
+                        const HeldBackPresses& heldBack);
 
 // The products whose key was pressed this frame, bit i for product i (0 to
 // 7). Side 1 (team 1) buys with the keypad under bit 8 and the number row

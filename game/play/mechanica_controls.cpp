@@ -98,7 +98,7 @@ void MechanicaState::ShowDeathHint() {
 }
 
 bool MechanicaState::Thrust(const orvel::Input& input) {
-    const ThrustInput held = HeldThrust(input, mode.goodAirshipControl);
+    const ThrustInput held = HeldThrust(input, mode.goodAirshipControl, hintClosingPress);
     if (held.up) {
         thruster->FullUpThrottle();
     }
@@ -211,7 +211,7 @@ void MechanicaState::Hover(ComponentBody* body) {
 }
 
 void MechanicaState::SwitchMagnet(const orvel::Input& input, bool toggle) {
-    const MagnetInput edges = MagnetEdges(input, mode.goodAirshipControl);
+    const MagnetInput edges = MagnetEdges(input, mode.goodAirshipControl, hintClosingPress);
     if (edges.pressed) {
         IdleGoto();
         HideGotoMarker();

@@ -221,6 +221,9 @@ orvel::StatePtr MechanicaState::PlayFrame(const orvel::Input& input, float dt) {
     if ((input.GetPreviousMouseButtons() & LEFT_BUTTON) == 0) {
         mouseSteeringBlocked = false;
     }
+    // The keys and the joystick's button that closed a hint are let go of
+    // in the same way.
+    hintClosingPress.LetGoOfReleased(input);
     if (paused) {
         return PauseStep(input, dt);
     }
@@ -232,6 +235,11 @@ orvel::StatePtr MechanicaState::PlayFrame(const orvel::Input& input, float dt) {
             mouseSteeringBlocked = true;
         }
         tutorialDialog->Update(input, dt);
+        // So is a key that closes it: held on, an arrow key would thrust from
+        // the next frame, and the magnet's button would switch it as it came up.
+        if (!tutorialDialog->HoldsPlay()) {
+            TutorialDialog::HoldBackClosingPress(input, hintClosingPress);
+        }
         if (magnetSound && magnetSound->IsPlaying()) {
             magnetSound->Stop();
         }

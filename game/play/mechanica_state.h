@@ -12,6 +12,7 @@
 #include "engine/sprites/sprite_manager.h"
 #include "engine/state/state.h"
 #include "game/play/computer_buyer.h"
+#include "game/play/control_input.h"
 #include "game/play/hud.h"
 #include "game/play/level_file.h"
 #include "game/play/money_bags.h"
@@ -201,6 +202,9 @@ private:
     // The left button is down for a click that is not the field's: the one
     // that started the level, or one made while a hint held the level.
     bool mouseSteeringBlocked = true;
+    // The keys, and the joystick's button, of the press that closed a hint,
+    // until they have come up.
+    HeldBackPresses hintClosingPress;
     bool magnetOn = false;
     bool thrusting = false;
     bool magnetToggle = true;

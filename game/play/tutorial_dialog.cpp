@@ -1,6 +1,8 @@
 #include "game/play/tutorial_dialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <GL/gl.h>
 
@@ -24,10 +26,25 @@ const char TEXT_FILE[] = "resources/Tutorial.txt";
 const char ARROW_FILE[] = "resources/Tutorial/Arrow.txt";
 const char PORTRAIT[] = "resources/Tutorial/wenselthemechanic.jpg";
 
-// How many number-row keys dismiss a box: 1 to 8.
-const int DISMISSING_NUMBER_KEYS = 8;
+// The keys that dismiss a shown box at once.
+const int PROMPT_KEYS[] = {orvel::KEY_SLOT_ESCAPE, orvel::KEY_SLOT_SPACE, orvel::KEY_SLOT_ENTER};
+// The keys that dismiss it once it has stood a second: the arrow keys and 1
+// to 8 of the number row, which are play's keys too.
+const int LATE_KEYS[] = {orvel::KEY_SLOT_LEFT,
+                         orvel::KEY_SLOT_RIGHT,
+                         orvel::KEY_SLOT_UP,
+                         orvel::KEY_SLOT_DOWN,
+                         orvel::KEY_SLOT_NUMBER_ROW_1,
+                         orvel::KEY_SLOT_NUMBER_ROW_1 + 1,
+                         orvel::KEY_SLOT_NUMBER_ROW_1 + 2,
+                         orvel::KEY_SLOT_NUMBER_ROW_1 + 3,
+                         orvel::KEY_SLOT_NUMBER_ROW_1 + 4,
+                         orvel::KEY_SLOT_NUMBER_ROW_1 + 5,
+                         orvel::KEY_SLOT_NUMBER_ROW_1 + 6,
+                         orvel::KEY_SLOT_NUMBER_ROW_1 + 7};
 // Seconds of the shown box's timer (which runs at twice the frame time)
-// after which any key dismisses it.
+// after which the late keys, the joystick's button and any left click
+// dismiss it.
 const float LATE_KEYS_TIME = 2.0f;
 // The arrow stops this far before its target.
 const float ARROW_STANDOFF = 55.0f;
@@ -142,26 +159,31 @@ void TutorialDialog::Slide(float dt) {
 
 bool TutorialDialog::Dismissed(const orvel::Input& input) const {
     const bool leftClick = input.IsMouseButtonPressed(1);
-    if (input.KeyPressed(orvel::KEY_SLOT_ESCAPE) || input.KeyPressed(orvel::KEY_SLOT_SPACE) ||
-        input.KeyPressed(orvel::KEY_SLOT_ENTER) ||
+    const auto pressed = [&input](int key) { return input.KeyPressed(key); };
+    if (std::any_of(std::begin(PROMPT_KEYS), std::end(PROMPT_KEYS), pressed) ||
         (leftClick && input.GetMouseY() >= SCREEN_HEIGHT - MINIMAP_HEIGHT)) {
         return true;
     }
     if (timer <= LATE_KEYS_TIME) {
         return false;
     }
-    for (int key :
-         {orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_RIGHT, orvel::KEY_SLOT_UP, orvel::KEY_SLOT_DOWN}) {
+    return std::any_of(std::begin(LATE_KEYS), std::end(LATE_KEYS), pressed) ||
+           input.IsJoystickButtonPressed(JOYSTICK_MAGNET_BUTTON) || leftClick;
+}
+
+// The click is left to the state, which keeps the mouse from steering until
+// its button has come up.
+void TutorialDialog::HoldBackClosingPress(const orvel::Input& input, HeldBackPresses& heldBack) {
+    const auto holdBackPressed = [&](int key) {
         if (input.KeyPressed(key)) {
-            return true;
+            heldBack.HoldBackKey(key);
         }
+    };
+    std::for_each(std::begin(PROMPT_KEYS), std::end(PROMPT_KEYS), holdBackPressed);
+    std::for_each(std::begin(LATE_KEYS), std::end(LATE_KEYS), holdBackPressed);
+    if (input.IsJoystickButtonPressed(JOYSTICK_MAGNET_BUTTON)) {
+        heldBack.HoldBackMagnetButton();
     }
-    for (int i = 0; i < DISMISSING_NUMBER_KEYS; ++i) {
-        if (input.KeyPressed(orvel::KEY_SLOT_NUMBER_ROW_1 + i)) {
-            return true;
-        }
-    }
-    return input.IsJoystickButtonPressed(JOYSTICK_MAGNET_BUTTON) || leftClick;
 }
 
 void TutorialDialog::Draw() {

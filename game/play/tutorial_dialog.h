@@ -8,6 +8,7 @@
 #include "engine/core/properties.h"
 #include "engine/sprites/sprite_manager.h"
 #include "engine/ui/dialog_box.h"
+#include "game/play/control_input.h"
 #include "game/play/play_field_view.h"
 
 // The game's hint and tutorial messages during play: one box at a time that
@@ -43,6 +44,10 @@ public:
     void Show(PropertyKey id, float x, float y, bool screenCoordinates);
     // Advances the animation and takes the frame's input to dismiss the box.
     void Update(const orvel::Input& input, float dt);
+    // Called in the frame in which a box has closed: holds back in `heldBack`
+    // each key, and the joystick button, that closes a box and went down at
+    // this poll, so that the press that closed it does nothing else in play.
+    static void HoldBackClosingPress(const orvel::Input& input, HeldBackPresses& heldBack);
     void Draw();
     bool IsShowing() const { return phase != NONE; }
     // A box holds the level while it rises and while it stands; once closed

@@ -40,6 +40,7 @@ protected:
 
     std::shared_ptr<ScriptedInputSource> source = std::make_shared<ScriptedInputSource>();
     orvel::Input input{source};
+    const HeldBackPresses none;
 };
 
 // The airship control mask against every device: which inputs move the
@@ -81,9 +82,9 @@ TEST_F(ControlInputTest, AirshipMaskChoosesTheDevicesThatSteer) {
     };
     for (const Case& c : cases) {
         const orvel::Input& now = After(c.frame);
-        EXPECT_EQ(Directions(HeldThrust(now, c.mask)), c.thrust) << "mask " << c.mask;
-        EXPECT_EQ(MagnetEdges(now, c.mask).pressed, c.magnet) << "mask " << c.mask;
-        EXPECT_FALSE(MagnetEdges(now, c.mask).released);
+        EXPECT_EQ(Directions(HeldThrust(now, c.mask, none)), c.thrust) << "mask " << c.mask;
+        EXPECT_EQ(MagnetEdges(now, c.mask, none).pressed, c.magnet) << "mask " << c.mask;
+        EXPECT_FALSE(MagnetEdges(now, c.mask, none).released);
     }
 }
 
@@ -92,20 +93,59 @@ TEST_F(ControlInputTest, ThrustIsHeldButTheMagnetWorksOnEdges) {
     After(held);
     source->frame = held;
     input.Poll();
-    EXPECT_EQ(Directions(HeldThrust(input, CONTROL_ARROW_KEYS)), "U");
-    EXPECT_FALSE(MagnetEdges(input, CONTROL_ARROW_KEYS).pressed);
+    EXPECT_EQ(Directions(HeldThrust(input, CONTROL_ARROW_KEYS, none)), "U");
+    EXPECT_FALSE(MagnetEdges(input, CONTROL_ARROW_KEYS, none).pressed);
     source->frame = ScriptedFrame();
     input.Poll();
-    EXPECT_TRUE(MagnetEdges(input, CONTROL_ARROW_KEYS).released);
+    EXPECT_TRUE(MagnetEdges(input, CONTROL_ARROW_KEYS, none).released);
 
     // Both Ctrl keys down, then one let go: one press, one release.
     source->frame = Keys({orvel::KEY_SLOT_LEFT_CTRL, orvel::KEY_SLOT_RIGHT_CTRL});
     input.Poll();
-    EXPECT_TRUE(MagnetEdges(input, CONTROL_ARROW_KEYS).pressed);
+    EXPECT_TRUE(MagnetEdges(input, CONTROL_ARROW_KEYS, none).pressed);
     source->frame = Keys({orvel::KEY_SLOT_LEFT_CTRL});
     input.Poll();
-    EXPECT_FALSE(MagnetEdges(input, CONTROL_ARROW_KEYS).pressed);
-    EXPECT_TRUE(MagnetEdges(input, CONTROL_ARROW_KEYS).released);
+    EXPECT_FALSE(MagnetEdges(input, CONTROL_ARROW_KEYS, none).pressed);
+    EXPECT_TRUE(MagnetEdges(input, CONTROL_ARROW_KEYS, none).released);
+}
+
+// A key or the magnet button held back at the poll it went down stays held
+// back until a poll has seen it up: held on it does not thrust, and its
+// coming up switches no magnet. Pressed again it works as ever, and so do
+// the keys beside it all along.
+TEST_F(ControlInputTest, HeldBackPressesWaitUntilTheyHaveComeUp) {
+    const int control = CONTROL_ARROW_KEYS | CONTROL_JOYSTICK;
+    ScriptedFrame leftAndButton = Keys({orvel::KEY_SLOT_LEFT});
+    leftAndButton.joystick = 1u;
+    ScriptedFrame leftButtonAndUp = leftAndButton;
+    leftButtonAndUp.keys.insert(orvel::KEY_SLOT_UP);
+    struct Step {
+        const char* what;
+        ScriptedFrame frame;
+        const char* thrust;
+        bool magnetPressed;
+        bool magnetReleased;
+    };
+    const Step steps[] = {
+        {"held on, with Up pressed", leftButtonAndUp, "U", false, false},
+        {"held on", leftAndButton, "", false, false},
+        {"coming up", ScriptedFrame(), "", false, false},
+        {"pressed again", leftAndButton, "L", true, false},
+        {"coming up again", ScriptedFrame(), "", false, true},
+    };
+    After(leftAndButton);
+    HeldBackPresses heldBack;
+    heldBack.HoldBackKey(orvel::KEY_SLOT_LEFT);
+    heldBack.HoldBackMagnetButton();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        source->frame = step.frame;
+        input.Poll();
+        heldBack.LetGoOfReleased(input);
+        EXPECT_EQ(Directions(HeldThrust(input, control, heldBack)), step.thrust);
+        EXPECT_EQ(MagnetEdges(input, control, heldBack).pressed, step.magnetPressed);
+        EXPECT_EQ(MagnetEdges(input, control, heldBack).released, step.magnetReleased);
+    }
 }
 
 // The purchase control mask against the two key rows, for each side:

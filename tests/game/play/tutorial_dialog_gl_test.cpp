@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/core/exception.h"
 #include "engine/core/key_codes.h"
@@ -325,6 +327,86 @@ TEST_F(TutorialDialogTest, APressAfterAHintHasClosedCounts) {
             EXPECT_TRUE(target.IsActive()) << "the airship flies to the click";
             EXPECT_EQ(game->GetGotoMarker()->alpha, 1.0f);
         }
+    }
+}
+
+// A key that closes a hint is the hint's until it has been let go, as the
+// click that closes one is: held on, an arrow key neither thrusts nor takes
+// the airship off the target the mouse gave it, a number key buys nothing,
+// and the joystick's button switches no magnet as it comes up. Let go and
+// pressed again, it acts; a key that did not close the hint acts at once.
+TEST_F(TutorialDialogTest, TheKeyThatClosesAHintActsOnlyOnceLetGo) {
+    struct Case {
+        const char* what;
+        // The skirmish's airship devices, or 0 for the campaign's.
+        int skirmishControl;
+        // Pressed once the box has stood a second, and held.
+        ScriptedFrame closing;
+        bool letGo;
+        ScriptedFrame again;
+        const char* acts;
+    };
+    ScriptedFrame button;
+    button.joystick = 1;
+    const Case cases[] = {
+        {"an arrow key", 0, Keys({orvel::KEY_SLOT_LEFT}), true, Keys({orvel::KEY_SLOT_LEFT}),
+         "target dropped"},
+        {"a number key", 0, Keys({orvel::KEY_SLOT_NUMBER_ROW_1}), true,
+         Keys({orvel::KEY_SLOT_NUMBER_ROW_1}), "bought"},
+        {"another arrow key while the one that closed is held", 0, Keys({orvel::KEY_SLOT_LEFT}),
+         false, Keys({orvel::KEY_SLOT_LEFT, orvel::KEY_SLOT_UP}), "target dropped"},
+        {"the joystick's button", CONTROL_ARROW_KEYS | CONTROL_JOYSTICK, button, true, button,
+         "magnet on, target dropped"},
+    };
+    orvel::Attributes& registry = orvel::GlobalProperties();
+    // The magnet's hold mode, in which the magnet button coming up switches
+    // the magnet off and idles the airship's steering.
+    registry.GetProperties(PropertyKey("TARNMOORE_Settings"))
+        ->SetInt(PropertyKey("TARNMOORE_MagnetToggle"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.reset();
+        registry.SetBool(PropertyKey("isSkirmishMode"), c.skirmishControl != 0);
+        registry.SetString(PropertyKey("levelPath"), "resources/Level0");
+        registry.SetInt(PropertyKey("goodAirshipControl"), c.skirmishControl);
+        registry.SetInt(PropertyKey("goodPurchaseControl"), CONTROL_NUMBER_ROW);
+        StartLevel();
+        Run(30);
+        auto& target = *static_cast<GotoComponent*>(
+            game->GetGoodAirship()->GetComponent(PropertyKey("GotoComponent")));
+        const orvel::Vector4 airship = game->GetGoodAirship()->GetPosition();
+        target.SetTargetPoint(airship.x, airship.y + 1.0f);
+        // What play makes of `frames` frames of `frame`.
+        const auto play = [&](const ScriptedFrame& frame, int frames) {
+            bool bought = false;
+            bool magnetOn = false;
+            for (int i = 0; i < frames; ++i) {
+                Run(1, [&](int) { return frame; });
+                bought = bought || !game->GetPurchaseRecords().empty();
+                magnetOn = magnetOn || game->IsMagnetOn();
+            }
+            std::string effects;
+            for (const auto& effect :
+                 {std::make_pair(bought, "bought"), std::make_pair(magnetOn, "magnet on"),
+                  std::make_pair(!target.IsActive(), "target dropped")}) {
+                if (effect.first) {
+                    effects += (effects.empty() ? "" : ", ") + std::string(effect.second);
+                }
+            }
+            return effects;
+        };
+
+        Dialog().Show(WELCOME, 0.0f, 0.0f, false);
+        RunUntilShown();
+        Run(65);
+        ASSERT_EQ(Dialog().GetPhase(), TutorialDialog::SHOWN);
+        EXPECT_EQ(play(c.closing, 1), "");
+        ASSERT_EQ(Dialog().GetPhase(), TutorialDialog::DISAPPEARING);
+        EXPECT_EQ(play(c.closing, 45), "") << "held on after the close";
+        if (c.letGo) {
+            EXPECT_EQ(play(ScriptedFrame(), 1), "") << "coming up";
+        }
+        EXPECT_EQ(play(c.again, 3), c.acts);
     }
 }
 
