@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/exception.h"
+#include "engine/physics/collision.h"
 #include "game/play/play_field.h"
 #include "game/units/components/goto_component.h"
 #include "game/units/unit_event.h"
@@ -30,6 +31,32 @@ const float GOOD_AIRSHIP_X = 560.0f;
 const float BAD_AIRSHIP_X = 1560.0f;
 const float AIRSHIP_Y = 300.0f;
 const float ENGINEER_RISE = 50.0f;
+// The least room between the ground and the lowest point of an airship
+// that its factory builds again, in pixels.
+const float AIRSHIP_CLEARANCE = 30.0f;
+
+// The level's ground height at x, pixels; the ends of the ground reach on
+// past either end of the level.
+float GroundAt(const LevelFile& level, float x) {
+    const size_t last = level.nodeHeights.size() - 1;
+    const float node = std::min(std::max(x / float(level.nodeSpacing), 0.0f), float(last));
+    const size_t i = std::min(size_t(node), last - 1);
+    const float t = node - float(i);
+    return float(level.nodeHeights[i]) * (1.0f - t) + float(level.nodeHeights[i + 1]) * t;
+}
+
+// The highest the level's ground rises from x0 to x1, pixels: at either end
+// or at a node between them, since it runs straight from node to node.
+float HighestGround(const LevelFile& level, float x0, float x1) {
+    float highest = std::max(GroundAt(level, x0), GroundAt(level, x1));
+    for (size_t i = 0; i < level.nodeHeights.size(); ++i) {
+        const float x = float(level.nodeSpacing) * float(i);
+        if (x > x0 && x < x1) {
+            highest = std::max(highest, float(level.nodeHeights[i]));
+        }
+    }
+    return highest;
+}
 
 }  // namespace
 
@@ -132,4 +159,17 @@ ComponentBodyPtr LevelPopulation::SpawnAirship(PropertyKey type, int team, float
     world.AddBody(airship);
     unitStats.Increment(UnitStats::KIND_GOT, airship->GetObjectName(), airship->GetTeam());
     return airship;
+}
+
+// The airship's middle lies within its shape, so nothing of it reaches
+// further below its middle than the shape's whole height.
+orvel::Vector4 AirshipReturnPoint(const LevelFile& level, const PlacedFactory& factory,
+                                  const ComponentBody& airship) {
+    const float x = factory.body->GetPosition().x + factory.factory->GetSpawnPoint().x;
+    const orvel::Vector4 extent = airship.GetCollision()->GetExtent();
+    const float halfWidth = extent.x * WORLD_SCALE / 2.0f;
+    const float ground =
+        HighestGround(level, x * WORLD_SCALE - halfWidth, x * WORLD_SCALE + halfWidth);
+    const float y = std::max(AIRSHIP_Y, ground + extent.y * WORLD_SCALE + AIRSHIP_CLEARANCE);
+    return orvel::Vector4(x, y / WORLD_SCALE, 0.0f);
 }

@@ -22,6 +22,14 @@ struct LevelFactories {
     PlacedFactory bad;
 };
 
+// Where a side's lost airship comes out again once its factory has built it
+// anew, in world units: over the factory's door, at the height at which the
+// airships start the level, or higher where the ground under its hull would
+// come nearer than a margin to its lowest point. It waits there for its
+// pilot.
+orvel::Vector4 AirshipReturnPoint(const LevelFile& level, const PlacedFactory& factory,
+                                  const ComponentBody& airship);
+
 // Fills a level's world with the units it starts with: the objects that the
 // level file places and the two airships, each made from its definition,
 // placed, added to the world (which owns it) and counted in the level's

@@ -45,6 +45,13 @@ void MechanicaState::SteerAirship(const orvel::Input& input) {
     ComponentBody& airship = *goodAirship;
     if (gotoComponent == nullptr) {
         gotoComponent = static_cast<GotoComponent*>(airship.GetComponent(GOTO_COMPONENT));
+        // A new airship, the level's first or one bought back, holds the
+        // place where it came out until it is steered: left idle, the
+        // weight of its magnet's arm would take it down.
+        if (gotoComponent != nullptr) {
+            const orvel::Vector4 place = airship.GetPosition();
+            gotoComponent->SetTargetPoint(place.x, place.y);
+        }
     }
     bool thrustingNow = false;
     if (thruster == nullptr) {

@@ -363,7 +363,8 @@ void MechanicaState::StepWorld(float dt) {
 
 // A destroyed airship goes back to its factory, to be bought again. Its
 // target and the marker go with it: the one bought back starts idle, and no
-// marker points it to the old place.
+// marker points it to the old place. It comes out over the factory, clear of
+// the ground, and waits there.
 void MechanicaState::HandBackAirships() {
     if (!goodAirship->IsAlive()) {
         ForgetGotoTarget();
@@ -373,11 +374,14 @@ void MechanicaState::HandBackAirships() {
     }
     if (!goodAirship->IsAlive() && goodFactory != nullptr &&
         !goodFactory->CanBuy(PRODUCT_AIRSHIP)) {
-        goodFactory->HoldBody(PRODUCT_AIRSHIP, goodAirship, false);
+        goodFactory->HoldBody(
+            PRODUCT_AIRSHIP, goodAirship, false,
+            AirshipReturnPoint(level, {goodFactoryBody, goodFactory}, *goodAirship));
     }
     if (badAirship && !badAirship->IsAlive() && badFactory != nullptr &&
         !badFactory->CanBuy(PRODUCT_AIRSHIP)) {
-        badFactory->HoldBody(PRODUCT_AIRSHIP, badAirship, false);
+        badFactory->HoldBody(PRODUCT_AIRSHIP, badAirship, false,
+                             AirshipReturnPoint(level, {badFactoryBody, badFactory}, *badAirship));
     }
 }
 

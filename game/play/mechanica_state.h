@@ -72,6 +72,11 @@ public:
     orvel::TerrainBody* GetTerrainBody() const { return terrainBody; }
     const ComponentBodyPtr& GetGoodAirship() const { return goodAirship; }
     const ComponentBodyPtr& GetBadAirship() const { return badAirship; }
+    // The parts of the player's airship that the controls drive: fetched
+    // while it flies, null from its loss until it is rebuilt and steered.
+    const ThrusterComponent* GetThruster() const { return thruster; }
+    const GotoComponent* GetGotoComponent() const { return gotoComponent; }
+    const MagnetComponent* GetMagnet() const { return magnet; }
     // The factories while they stand; null once destroyed.
     ComponentBody* GetGoodFactoryBody() const { return goodFactoryBody; }
     ComponentBody* GetBadFactoryBody() const { return badFactoryBody; }

@@ -155,7 +155,8 @@ const std::shared_ptr<ComponentBody>& FactoryComponent::GetHeldBody(int slot) co
 }
 
 void FactoryComponent::HoldBody(int slot, const std::shared_ptr<ComponentBody>& body,
-                                bool slotRepeatable) {
+                                bool slotRepeatable,
+                                const std::optional<orvel::Vector4>& releasePoint) {
     if (!IsSlot(slot)) {
         return;
     }
@@ -167,6 +168,7 @@ void FactoryComponent::HoldBody(int slot, const std::shared_ptr<ComponentBody>& 
     }
     heldBodies[slot] = body;
     repeatable[slot] = slotRepeatable;
+    releasePoints[slot] = releasePoint;
 }
 
 bool FactoryComponent::IsQueued(int slot) const {
@@ -253,25 +255,33 @@ void FactoryComponent::SpawnUnit(int slot) {
     if (!IsSlot(slot) || !heldBodies[slot]) {
         return;
     }
+    const std::optional<orvel::Vector4> releasePoint = releasePoints[slot];
     const std::shared_ptr<ComponentBody> unit = MakeUnit(slot);
 
-    // The door: the spawn point (mirrored with the factory), raised or
-    // moved by the unit's own offset, which turns round for the bad side.
-    ComponentBody* owner = GetOwner();
-    orvel::Vector4 offset = unit->GetSpawnOffset();
-    if (owner->GetTeam() == BAD_SIDE) {
-        offset.x = -offset.x;
+    if (releasePoint) {
+        unit->SetPosition(*releasePoint);
+    } else {
+        // The door: the spawn point (mirrored with the factory), raised or
+        // moved by the unit's own offset, which turns round for the bad side.
+        ComponentBody* owner = GetOwner();
+        orvel::Vector4 offset = unit->GetSpawnOffset();
+        if (owner->GetTeam() == BAD_SIDE) {
+            offset.x = -offset.x;
+        }
+        orvel::Vector4 position = owner->GetPosition();
+        position.x += spawnPoint.x + offset.x;
+        position.y += spawnPoint.y + offset.y;
+        position.z += offset.z;
+        unit->SetPosition(position);
     }
-    orvel::Vector4 position = owner->GetPosition();
-    position.x += spawnPoint.x + offset.x;
-    position.y += spawnPoint.y + offset.y;
-    position.z += offset.z;
-    unit->SetPosition(position);
 
     GetWorld()->AddBody(unit);
     unit->SendMessage(MESSAGE_FALL, 0);
     unit->SendMessage(MESSAGE_REBUILD_SPRITE, 4);
-    unit->AddImpulse(spawnVelocity, unit->GetPosition());
+    if (!releasePoint) {
+        // Pushed out of the door; a unit released elsewhere waits where it is.
+        unit->AddImpulse(spawnVelocity, unit->GetPosition());
+    }
     SendOwnerMessage(MESSAGE_EMIT, 0);
     spawnTimer -= unit->GetExtraSpawnTime();
     if (GetOwnerTeam() == GOOD_SIDE) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/property_key.h"
@@ -41,8 +42,11 @@ public:
     ComponentPtr Clone() const override;
 
     // Parks `body` frozen at the hold position as the product of `slot`,
-    // releasing the body held there before.
-    void HoldBody(int slot, const std::shared_ptr<ComponentBody>& body, bool repeatable);
+    // releasing the body held there before. Units of the slot come out of
+    // the door, pushed out by the door's spawn velocity; given a
+    // `releasePoint` (world units), they come out there instead, at rest.
+    void HoldBody(int slot, const std::shared_ptr<ComponentBody>& body, bool repeatable,
+                  const std::optional<orvel::Vector4>& releasePoint = std::nullopt);
     // Whether the slot holds a product that may be queued now; a one-off
     // product already waiting in the queue may not be queued again.
     bool CanBuy(int slot) const;
@@ -51,7 +55,8 @@ public:
     // Takes the cost and queues the slot, or refuses (with the no-money
     // sound on the good side) when CanAfford is false.
     void Buy(int slot);
-    // Releases one unit of the slot at the door; nothing for an empty slot.
+    // Releases one unit of the slot at the door or at the slot's release
+    // point; nothing for an empty slot.
     void SpawnUnit(int slot);
 
     int32_t GetDollars() const { return dollars; }
@@ -82,6 +87,7 @@ private:
     std::vector<PropertyKey> unitTypesDeflected;
     std::array<std::shared_ptr<ComponentBody>, kSlotCount> heldBodies;
     std::array<bool, kSlotCount> repeatable;
+    std::array<std::optional<orvel::Vector4>, kSlotCount> releasePoints;
     bool destroyed = false;
     bool infiltrated = false;
     std::deque<int32_t> queue;

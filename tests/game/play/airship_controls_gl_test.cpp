@@ -182,11 +182,11 @@ TEST_F(AirshipControlsTest, AClickedPointIsWhereTheAirshipFlies) {
 }
 
 // Lesson 3, where players saw it: the target goes down with the airship.
-// The one bought back with 8 leaves the factory's door on the door's push
-// alone, slowing as the air damps it, and no marker shows the old place.
+// The one bought back with 8 waits where it comes out, over the factory,
+// and no marker shows the old place.
 TEST_F(AirshipControlsTest, ALostAirshipTakesItsTargetWithIt) {
     StartLesson(2);
-    // West, behind the factory: against the door's push.
+    // West, behind the factory.
     Click(100, 300);
     ASSERT_TRUE(Goto().IsActive());
     ASSERT_EQ(game->GetGotoMarker()->alpha, 1.0f);
@@ -208,25 +208,16 @@ TEST_F(AirshipControlsTest, ALostAirshipTakesItsTargetWithIt) {
     }
     ASSERT_TRUE(Airship().IsAlive());
     // The controls find the new airship's parts and steer it from the frame
-    // after.
+    // after: to hold its place, not to the old target.
     Run(2);
-    EXPECT_FALSE(Goto().IsActive());
+    const orvel::Vector4 target = Goto().GetTarget().GetPosition();
+    EXPECT_NEAR(target.x * WORLD_SCALE, AirshipAt().x, 5.0f);
+    EXPECT_NEAR(target.y * WORLD_SCALE, AirshipAt().y, 5.0f);
 
-    // Each second it drifts east a little less far than the second before,
-    // as damping alone slows it: steering back west would brake it hard.
-    float x = AirshipAt().x;
-    float step = 0.0f;
-    for (int second = 0; second < 4; ++second) {
-        Run(60);
-        const float next = AirshipAt().x - x;
-        x += next;
-        EXPECT_GT(next, 0.0f) << "second " << second;
-        if (second > 0) {
-            EXPECT_LE(next, step + 0.5f) << "second " << second;
-            EXPECT_GT(next, 0.9f * step) << "second " << second;
-        }
-        step = next;
-    }
+    // Steering back west would take it far in four seconds; it stays.
+    const float x = AirshipAt().x;
+    Run(4 * 60);
+    EXPECT_NEAR(AirshipAt().x, x, 5.0f);
     EXPECT_EQ(game->GetGotoMarker()->alpha, 0.0f);
     EXPECT_FALSE(game->GetTutorialDialog().IsShowing());
 }
