@@ -14,6 +14,8 @@ const int BAR_BOTTOM = 72;
 const int BAR_LEFT = 143;
 const int BAR_RIGHT = 485;
 const int BUTTON_RIGHT_EDGES[PRODUCT_AIRSHIP] = {180, 216, 276, 328, 350, 400, 430};
+// The left mouse button's bit in the input's mouse buttons.
+const int LEFT_MOUSE_BUTTON = 1;
 
 bool Enabled(int control, int bit) { return (control & bit) != 0; }
 
@@ -53,6 +55,9 @@ void HeldBackPresses::LetGoOfReleased(const orvel::Input& input) {
     const uint32_t magnetBit = 1u << JOYSTICK_MAGNET_BUTTON;
     if ((input.GetPreviousCombinedJoystickMask() & magnetBit) == 0) {
         magnetButton = false;
+    }
+    if ((input.GetPreviousMouseButtons() & LEFT_MOUSE_BUTTON) == 0) {
+        mouseButton = false;
     }
 }
 

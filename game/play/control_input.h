@@ -24,24 +24,28 @@ struct MagnetInput {
     bool released = false;
 };
 
-// Keys, and the joystick's magnet button, that play does not hear: each is
-// held back from the poll at which it went down until a poll has seen it up,
-// so that neither holding it nor letting it go does anything. Presses need no
-// check: one that goes down again has been seen up first and is no longer
-// held back, so only what is held and what comes up ask.
+// Keys, the joystick's magnet button and the left mouse button that play
+// does not hear: each is held back until a poll has seen it up, so that
+// neither holding it nor letting it go does anything; the frame of its
+// release still does nothing, and a press in the frame after counts.
+// Presses need no check: one that goes down again has been seen up first
+// and is no longer held back, so only what is held and what comes up ask.
 class HeldBackPresses {
 public:
     void HoldBackKey(int key);
     void HoldBackMagnetButton() { magnetButton = true; }
+    void HoldBackMouseButton() { mouseButton = true; }
     // Lets go of whatever the poll before this one saw up: first thing in a
     // frame, before play reads the input.
     void LetGoOfReleased(const orvel::Input& input);
     bool HoldsKey(int key) const;
     bool HoldsMagnetButton() const { return magnetButton; }
+    bool HoldsMouseButton() const { return mouseButton; }
 
 private:
     std::vector<int> keys;
     bool magnetButton = false;
+    bool mouseButton = false;
 };
 
 // Thrust is held, not pressed: a direction is on while any device that the

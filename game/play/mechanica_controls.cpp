@@ -105,7 +105,7 @@ void MechanicaState::ShowDeathHint() {
 }
 
 bool MechanicaState::Thrust(const orvel::Input& input) {
-    const ThrustInput held = HeldThrust(input, mode.goodAirshipControl, hintClosingPress);
+    const ThrustInput held = HeldThrust(input, mode.goodAirshipControl, heldBackPresses);
     if (held.up) {
         thruster->FullUpThrottle();
     }
@@ -135,7 +135,7 @@ bool MechanicaState::Thrust(const orvel::Input& input) {
 }
 
 void MechanicaState::SteerByMouse(const orvel::Input& input) {
-    if (mouseSteeringBlocked) {
+    if (heldBackPresses.HoldsMouseButton()) {
         // The click that started the level, or one that a hint took, steers
         // nothing up to and with its release.
         return;
@@ -218,7 +218,7 @@ void MechanicaState::Hover(ComponentBody* body) {
 }
 
 void MechanicaState::SwitchMagnet(const orvel::Input& input, bool toggle) {
-    const MagnetInput edges = MagnetEdges(input, mode.goodAirshipControl, hintClosingPress);
+    const MagnetInput edges = MagnetEdges(input, mode.goodAirshipControl, heldBackPresses);
     if (edges.pressed) {
         IdleGoto();
         HideGotoMarker();

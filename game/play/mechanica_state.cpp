@@ -76,7 +76,9 @@ MechanicaState::MechanicaState(PropertyKey stateName) : State(stateName) {
     orvel::Attributes& registry = orvel::GlobalProperties();
     mode = ReadPlayMode(registry);
     cursorVisible = mode.cursorVisible;
-    mouseSteeringBlocked = mode.mouseSteeringBlocked;
+    if (mode.mouseSteeringBlocked) {
+        heldBackPresses.HoldBackMouseButton();
+    }
     settings = registry.GetProperties(KEY_SETTINGS);
     music.reset(new LevelMusic(settings));
     tutorialDialog.reset(new TutorialDialog(*this));
@@ -214,16 +216,10 @@ orvel::StatePtr MechanicaState::PlayFrame(const orvel::Input& input, float dt) {
         BriefPilots(level, {goodAirship.get(), badAirship.get()});
         firstFrameDone = true;
     }
-    // A click that the mouse must not steer with is over once a poll has
-    // seen the button up: the frame of its release still steers nothing,
-    // and a press in the frame after is the field's. A level begun by a key
-    // steers from its first frame.
-    if ((input.GetPreviousMouseButtons() & LEFT_BUTTON) == 0) {
-        mouseSteeringBlocked = false;
-    }
-    // The keys and the joystick's button that closed a hint are let go of
-    // in the same way.
-    hintClosingPress.LetGoOfReleased(input);
+    // The click that started the level and the press that closed a hint
+    // are over once a poll has seen them up. A level begun by a key steers
+    // from its first frame.
+    heldBackPresses.LetGoOfReleased(input);
     if (paused) {
         return PauseStep(input, dt);
     }
@@ -232,13 +228,13 @@ orvel::StatePtr MechanicaState::PlayFrame(const orvel::Input& input, float dt) {
         // A click that closes the box is the box's: on a slow machine the
         // box has gone while the button is still down.
         if ((input.GetMouseButtons() & LEFT_BUTTON) != 0) {
-            mouseSteeringBlocked = true;
+            heldBackPresses.HoldBackMouseButton();
         }
         tutorialDialog->Update(input, dt);
         // So is a key that closes it: held on, an arrow key would thrust from
         // the next frame, and the magnet's button would switch it as it came up.
         if (!tutorialDialog->HoldsPlay()) {
-            TutorialDialog::HoldBackClosingPress(input, hintClosingPress);
+            TutorialDialog::HoldBackClosingPress(input, heldBackPresses);
         }
         if (magnetSound && magnetSound->IsPlaying()) {
             magnetSound->Stop();

@@ -204,12 +204,10 @@ private:
     GotoComponent* gotoComponent = nullptr;
     MagnetComponent* magnet = nullptr;
     ComponentBody* hoveredBody = nullptr;
-    // The left button is down for a click that is not the field's: the one
-    // that started the level, or one made while a hint held the level.
-    bool mouseSteeringBlocked = true;
-    // The keys, and the joystick's button, of the press that closed a hint,
-    // until they have come up.
-    HeldBackPresses hintClosingPress;
+    // Presses that play does not hear until they have come up: the click
+    // that started the level, a click made while a hint held the level, and
+    // the key or joystick button that closed a hint.
+    HeldBackPresses heldBackPresses;
     bool magnetOn = false;
     bool thrusting = false;
     bool magnetToggle = true;

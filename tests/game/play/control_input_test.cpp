@@ -117,6 +117,7 @@ TEST_F(ControlInputTest, HeldBackPressesWaitUntilTheyHaveComeUp) {
     const int control = CONTROL_ARROW_KEYS | CONTROL_JOYSTICK;
     ScriptedFrame leftAndButton = Keys({orvel::KEY_SLOT_LEFT});
     leftAndButton.joystick = 1u;
+    leftAndButton.mouseButtons = 1;
     ScriptedFrame leftButtonAndUp = leftAndButton;
     leftButtonAndUp.keys.insert(orvel::KEY_SLOT_UP);
     struct Step {
@@ -125,18 +126,20 @@ TEST_F(ControlInputTest, HeldBackPressesWaitUntilTheyHaveComeUp) {
         const char* thrust;
         bool magnetPressed;
         bool magnetReleased;
+        bool mouseHeldBack;
     };
     const Step steps[] = {
-        {"held on, with Up pressed", leftButtonAndUp, "U", false, false},
-        {"held on", leftAndButton, "", false, false},
-        {"coming up", ScriptedFrame(), "", false, false},
-        {"pressed again", leftAndButton, "L", true, false},
-        {"coming up again", ScriptedFrame(), "", false, true},
+        {"held on, with Up pressed", leftButtonAndUp, "U", false, false, true},
+        {"held on", leftAndButton, "", false, false, true},
+        {"coming up", ScriptedFrame(), "", false, false, true},
+        {"pressed again", leftAndButton, "L", true, false, false},
+        {"coming up again", ScriptedFrame(), "", false, true, false},
     };
     After(leftAndButton);
     HeldBackPresses heldBack;
     heldBack.HoldBackKey(orvel::KEY_SLOT_LEFT);
     heldBack.HoldBackMagnetButton();
+    heldBack.HoldBackMouseButton();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         source->frame = step.frame;
@@ -145,6 +148,7 @@ TEST_F(ControlInputTest, HeldBackPressesWaitUntilTheyHaveComeUp) {
         EXPECT_EQ(Directions(HeldThrust(input, control, heldBack)), step.thrust);
         EXPECT_EQ(MagnetEdges(input, control, heldBack).pressed, step.magnetPressed);
         EXPECT_EQ(MagnetEdges(input, control, heldBack).released, step.magnetReleased);
+        EXPECT_EQ(heldBack.HoldsMouseButton(), step.mouseHeldBack);
     }
 }
 
